@@ -554,9 +554,9 @@ void InitWorld(int stadium, int night) {
   World::SetStadium(stadium);
   char path[256];
   std::snprintf(path, sizeof path, night ? "data/stadiums/n/%s" : "data/stadiums/d/%s", World::StadiumFolder(stadium));
-  // Day lighting only by day, in the contest too: a night contest is lit as a night game
-  // (its park's night lights, fog and shadows), never as a day park in the dark.
-  Game_DayFlag = night ? 0 : 1;
+  // The contest is batting practice under the park's full lights: its night park (the night
+  // folder's sky and stands) keeps the day's lighting, fog and shadows on the players.
+  Game_DayFlag = night && g_program != kProgramContest ? 0 : 1;
   World::selectingStadium = 0;
   World::SetDayFlag(Game_DayFlag);
   World::ResetLayers();

@@ -88,6 +88,8 @@ enum GameEventId : int {
     EVENT_STAT_FIELDING = 105,            // {fielding counter id, player id}
     EVENT_STAT_STEAL = 106,               // {0 safe or 1 out, runner id}
     EVENT_FIREWORKS = 108,                // {kind, x, y, z}
+    EVENT_FIREWORKS_START = 109,          // the firework bank is wanted: a home-team home run's show
+    EVENT_HOME_RUN_SHOT_OVER = 110,
     EVENT_HOME_RUN_SHOW = 111,
     EVENT_FIREWORKS_STOP = 112,
     EVENT_BODIES_SUBSTITUTED = 113,       // {1, no substitution pending}

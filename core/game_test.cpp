@@ -176,20 +176,25 @@ TEST(GameStartup, TheAudioWaitEndsAtOnceWithoutASoundManager) {
 }
 
 TEST_F(GameLightsTest, LightsByTimeOfDay) {
+  // The contest lights its night park as by day.
   struct Case {
-    int night;
+    int night, contest;
     int ambient[3], direct[3], playerDirect[3], pl1[3];
   } cases[] = {
-      {0, {85, 85, 90}, {255, 255, 245}, {255, 255, 245}, {40, 40, 35}},
-      {1, {90, 90, 100}, {160, 160, 160}, {225, 225, 225}, {35, 35, 40}},
+      {0, 0, {85, 85, 90}, {255, 255, 245}, {255, 255, 245}, {40, 40, 35}},
+      {1, 0, {90, 90, 100}, {160, 160, 160}, {225, 225, 225}, {35, 35, 40}},
+      {1, 1, {85, 85, 90}, {255, 255, 245}, {255, 255, 245}, {40, 40, 35}},
   };
+  const int program = g_program;
   for (const Case& c : cases) {
+    g_program = c.contest ? kProgramContest : program;
     // A day game starts from the program's day values.
     const int dayPlayerDirect[3] = {255, 255, 245}, dayPl1[3] = {40, 40, 35};
     std::memcpy(Game_PlayerDirectRgb, dayPlayerDirect, sizeof dayPlayerDirect);
     std::memcpy(Game_Pl1Rgb, dayPl1, sizeof dayPl1);
     InitWorld(0, c.night);
-    EXPECT_EQ(Game_DayFlag, c.night ? 0 : 1);
+    g_program = program;
+    EXPECT_EQ(Game_DayFlag, c.night && !c.contest ? 0 : 1);
     InitLights();
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(Game_AmbientRgb[i], c.ambient[i]) << c.night;

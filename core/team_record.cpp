@@ -575,7 +575,7 @@ bool TransactionValid(const uint8_t* rec) {
     case TransactionLog::kRelease:
     case TransactionLog::kRetirement:
       return ValidClub(TxWord(rec, 8)) && ValidPlayer(TxWord(rec, 2));
-    case TransactionLog::kInjury:
+    case TransactionLog::kResign:
       return ValidPlayer(TxWord(rec, 2));
     default:
       return true;  // kinds that change nothing
@@ -614,7 +614,7 @@ void TransactionLog::Replay(int newDay) {
         TeamTable_Get(clubA)->roster.Remove(player);
         TeamTable_Get(clubA)->roster.AutoArrange(false);
         break;
-      case kInjury:
+      case kResign:
         LowMem_Player(player)->AttrSet(PlayerRecord::kAvailability, TxWord(rec, 3));
         break;
       case kRetirement: {

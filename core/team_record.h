@@ -83,7 +83,7 @@ static_assert(sizeof(TeamRecord) == 134);
 int Team_MovePlayer(int teamA, int playerA, int teamB, int playerB);
 
 struct TransactionLog {
-  enum Kind { kTrade = 0, kRelease = 1, kInjury = 5, kRetirement = 6 };
+  enum Kind { kTrade = 0, kRelease = 1, kResign = 5, kRetirement = 6 };
   static constexpr int kRecordSize = 40;
   // Applies the log to the team table in use. The count is clamped to 256 and records with a
   // club outside the table or a player id outside 0..864 are skipped.

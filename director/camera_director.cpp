@@ -225,7 +225,7 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
       Post(EVENT_FIREWORKS_STOP, w, 4);
     }
     bannerFlag = homeRunFlag = 0;
-    Post(110, nullptr, 0);
+    Post(EVENT_HOME_RUN_SHOT_OVER, nullptr, 0);
   }
 }
 
@@ -646,6 +646,10 @@ void CameraDirector::HomeRunStep() {
         if (specialStadium == 10) p = Vec3{-50.0f, 50.0f, -300.0f};
         if (specialStadium == 17) p = Vec3{0.0f, 100.0f, -400.0f};
         if (specialStadium == 8) p = Vec3{-50.0f, 100.0f, -400.0f};
+        // The sound swaps its game-effects bank for the firework bank on this word; the
+        // show's first launch comes two seconds after the show starts, time enough for the
+        // bank to be in when the first shell goes up.
+        Post(EVENT_FIREWORKS_START, nullptr, 0);
         PostPoint(EVENT_HOME_RUN_SHOW, 0, p);
         bannerFlag = 1;
       }
@@ -686,7 +690,7 @@ void CameraDirector::HomeRunStep() {
           bannerFlag = 0;
         }
         if (a > 155.0f && homeRunFlag) {
-          Post(110, nullptr, 0);
+          Post(EVENT_HOME_RUN_SHOT_OVER, nullptr, 0);
           homeRunFlag = 0;
           bannerFlag = 0;
         }

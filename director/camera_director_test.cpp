@@ -72,7 +72,7 @@ class CameraDirectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EventMan::Init();
-    for (int e : {74, 75, 76, 77, 110, 111, 112}) EventMan::Subscribe(e, Log, 0, 0);
+    for (int e : {74, 75, 76, 77, 109, 110, 111, 112}) EventMan::Subscribe(e, Log, 0, 0);
     g_posted.clear();
     savedBank = ShotBank::random;
     savedDirector = CameraDirector::random;
@@ -277,6 +277,10 @@ TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenE
     Post(EVENT_HOME_RUN);
     Frames(130);
     ASSERT_GE(Count(EVENT_HOME_RUN_SHOW), 1) << c.stadium;
+    // The firework bank is asked for once, before the show's first word.
+    ASSERT_EQ(Count(EVENT_FIREWORKS_START), 1) << c.stadium;
+    ASSERT_EQ(g_posted[0].event, EVENT_FIREWORKS_START) << c.stadium;
+    g_posted.erase(g_posted.begin());
     // The shots follow the batter's bone, at half its height.
     ASSERT_EQ(d.mode, CAMERA_HOME_RUN);
     EXPECT_EQ(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, &d.runnerBone);
@@ -301,6 +305,15 @@ TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenE
               std::find_if(g_posted.begin(), g_posted.end(), [](const Posted& q) { return q.event == 110; }) -
                   g_posted.begin());
   }
+  // The visitors' home run has no show, and so no firework bank either.
+  world.offense = 0;
+  d.Init(nullptr, &world);
+  g_posted.clear();
+  world.runner = Vec3{0, 0, 63};
+  Post(EVENT_HOME_RUN);
+  Frames(130);
+  EXPECT_EQ(Count(EVENT_HOME_RUN_SHOW), 0);
+  EXPECT_EQ(Count(EVENT_FIREWORKS_START), 0);
 }
 
 TEST_F(CameraDirectorTest, TheLandingAngleShotClampsItsHeadingAndIgnoresShortFlies) {

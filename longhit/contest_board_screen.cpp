@@ -130,8 +130,9 @@ void ContestStandingsBoard::DerbyStandingsScroll(float by) {
 }
 
 int ContestStandingsBoard::DerbyStandingsUpdate(int pressed, int announcerIdle, int noticeResult) {
-  // The board stays shown until its closing fade has ended.
-  if (!shown) return 0;
+  // A closed board is no longer shown, so the next request builds a new one at once; only a
+  // closing introduction (or a fade still under way) is stepped on to its end.
+  if (!shown && state != kAnimating && state != kClosed) return 0;
   if (state == kAnimating && fadedIn == 1) {
     fadedIn = 2;
     if (mode == kModeIntroduction) {
@@ -177,6 +178,7 @@ int ContestStandingsBoard::DerbyStandingsUpdate(int pressed, int announcerIdle, 
       return 0;
     case kClosed:
       shown = 0;
+      state = kTaking;
       return 1;
     default:
       return 0;
@@ -185,6 +187,7 @@ int ContestStandingsBoard::DerbyStandingsUpdate(int pressed, int announcerIdle, 
 
 void ContestStandingsBoard::DerbyStandingsClose() {
   if (!shown) return;
+  shown = 0;
   for (int r = 0; r < rows; ++r) {
     ClumpFade(plates[r][0], 255, 0, kFade, 0, 1);
     ClumpFade(plates[r][1], 180, 0, kFade, 0, 1);

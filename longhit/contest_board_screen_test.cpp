@@ -133,6 +133,34 @@ TEST_F(ContestScreens, EightEntrantsInTheFinalOpenOnTheSecondPageAndTurnBack) {
   EXPECT_EQ(BoardFrames(1, kBack), 0);
 }
 
+// The contest overlay steps the board only until it reports done, then goes back to play
+// while the closing fade runs on. Each round's end must bring a whole board again, the
+// replay notice with it.
+TEST_F(ContestScreens, EveryRoundEndShowsABoardWhenSteppedAsTheOverlayDoes) {
+  Contest(3);
+  for (int round = 0; round < 3; ++round) {
+    contest.round = round < 2 ? round : 1;
+    const int replay = round == 1;
+    board.DerbyStandingsShow(contest, -1, ContestStandingsBoard::kModeAfterRound, replay);
+    ASSERT_EQ(board.shown, 1) << "board " << round;
+    ASSERT_GT(board.rows, 0) << round;
+    ASSERT_GE(board.texts[0], 0) << round;
+    EXPECT_NE(PlainTextOf(board.texts[0]).find("Ash"), std::string::npos) << round;
+    if (replay) {
+      for (int i = 0; i < 30 && board.state != ContestStandingsBoard::kNotice; ++i) BoardFrames(1);
+      ASSERT_EQ(board.state, ContestStandingsBoard::kNotice) << round;
+      EXPECT_NE(MessageText().find("The round needs to be replayed."), std::string::npos) << round;
+      message_.Close();
+      BoardFrames(1, 0, 0, kConfirm);
+    }
+    ASSERT_TRUE(Taking()) << round;
+    ASSERT_EQ(BoardFrames(1, kConfirm), 0) << round;
+    EXPECT_EQ(board.shown, 0) << round;
+    // Play goes on; the board is not stepped again, its fade ends by itself.
+    for (int i = 0; i < 20; ++i) Frame();
+  }
+}
+
 TEST_F(ContestScreens, TheIntroductionWalksTheEntrantsWhileTheAnnouncerIsIdle) {
   Contest(3);
   board.DerbyStandingsShow(contest, -1, ContestStandingsBoard::kModeIntroduction, 0);
@@ -195,6 +223,7 @@ TEST_F(ContestScreens, TheWinnerScreenNamesTheLastEntrantStillIn) {
   ContestWinnerScreen winner;
   const int player = winner.WinnerShow(contest, world.settings, 0);
   EXPECT_EQ(player, 101);
+  EXPECT_EQ(buttons_.PendingLegend(), 58);
   EXPECT_EQ(winner.WinnerShow(contest, world.settings, 0), 101) << "shown again: the same player";
   EXPECT_EQ(PlainTextOf(winner.title), "Home Run Derby Winner");
   EXPECT_NE(PlainTextOf(winner.name).find("Birch"), std::string::npos);

@@ -43,7 +43,15 @@ void ContestOverlay::FlowStandingsOpen(int mode) {
   screen = kStandingsRound;
 }
 
-int ContestOverlay::WinnerShow() { return winner.WinnerShow(host->ContestGet(), host->SettingsGet(), -1); }
+// The contest's end: the winner stands until a button closes him, so the button bar comes up
+// with its BACK prompt and held buttons repeat, as on the menus he may be opened from later.
+int ContestOverlay::WinnerShow() {
+  if (!winner.shown) {
+    host->ButtonBarSet(1);
+    host->PadRepeatSet(1);
+  }
+  return winner.WinnerShow(host->ContestGet(), host->SettingsGet(), -1);
+}
 
 void ContestOverlay::WinnerClose() { winner.WinnerClose(); }
 

@@ -203,6 +203,37 @@ TEST_F(Overlay, ScreensOpenedFromThePauseMenuReturnToIt) {
   }
 }
 
+// The board closed by a button is left at once, and the next request (the next round's end,
+// the pause menu's Standings again) finds it free to build a new one.
+TEST_F(Overlay, EveryRoundEndAndEveryStandingsChoiceShowsTheBoard) {
+  host.contest.entrantCount = 3;
+  for (int round = 0; round < 3; ++round) {
+    overlay.FlowStandingsOpen(1);
+    ASSERT_EQ(overlay.screen, ContestOverlay::kStandingsRound);
+    ASSERT_EQ(overlay.board.shown, 1) << "round " << round;
+    Frames(2);
+    Press(0, kConfirm);
+    Leave(ContestOverlay::kStandingsRound);
+    ASSERT_EQ(overlay.screen, ContestOverlay::kPlay) << round;
+    Frames(2);
+  }
+  for (int choice = 0; choice < 2; ++choice) {
+    PauseOn(0, 1);
+    Press(0, kConfirm);
+    Leave(ContestOverlay::kPauseMenu);
+    ASSERT_EQ(overlay.screen, ContestOverlay::kStandingsMenu) << choice;
+    ASSERT_EQ(overlay.board.shown, 1) << "Standings chosen " << choice + 1 << " times";
+    Frames(2);
+    Press(0, kBack);
+    Leave(ContestOverlay::kStandingsMenu);
+    ASSERT_EQ(overlay.screen, ContestOverlay::kPauseMenu) << choice;
+    Frames(ContestMenu::kOpenFrames);
+    Press(0, kBack);
+    Leave(ContestOverlay::kPauseMenu);
+    ASSERT_EQ(overlay.screen, ContestOverlay::kPlay) << choice;
+  }
+}
+
 TEST_F(Overlay, APulledBatterControllerHoldsTheContestUntilItIsBack) {
   struct Case {
     int pad, notice;
@@ -235,6 +266,17 @@ TEST_F(Overlay, APulledBatterControllerHoldsTheContestUntilItIsBack) {
   host.connected[0] = 0;
   Frames(2);
   EXPECT_EQ(overlay.screen, ContestOverlay::kPlay);
+}
+
+// At the contest's end the flow shows the winner with no menu before him: the button bar
+// comes up for his BACK prompt and held buttons repeat.
+TEST_F(Overlay, TheWinnerAtTheEndPutsUpTheButtonBar) {
+  ASSERT_EQ(host.buttonBar, 0);
+  ASSERT_EQ(host.repeat, 0);
+  overlay.WinnerShow();
+  EXPECT_EQ(overlay.winner.shown, 1);
+  EXPECT_EQ(host.buttonBar, 1);
+  EXPECT_EQ(host.repeat, 1);
 }
 
 TEST_F(Overlay, TheEndMenuLeadsToTheBoardAndTheWinnerAndBack) {

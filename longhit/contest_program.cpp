@@ -247,6 +247,7 @@ ContestCommentary g_commentary;
 
 int CommentaryEntrant() { return PlayByPlay::Instance()->batterPosition; }
 int CommentaryOutsGet() { return ContestAudioOutsGet(g_managerTest.contest, CommentaryEntrant()); }
+int CommentaryAdvancingGet() { return ContestAudioAdvancingGet(g_managerTest.contest, CommentaryEntrant()); }
 
 // Event 47: the batter is at the plate; event 15: the play is over.
 void CommentaryCall(int event, const void*) {
@@ -271,6 +272,7 @@ void CommentaryInit() {
   g_commentary = ContestCommentary{};
   PlayByPlay::Instance()->contestCall = &CommentaryCall;
   AudioQuery::contestOutsGet = &CommentaryOutsGet;
+  AudioQuery::contestAdvancingGet = &CommentaryAdvancingGet;
 }
 
 // The crew's figures as the contest's judges move them: the crew's bodies, fades and

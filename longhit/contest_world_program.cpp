@@ -245,10 +245,12 @@ class ProgramContestWorld : public ContestWorld {
     catcher = CPlayerMotion::GetPlayer(1, 1);
     if (!pitcher || !catcher) return 0;
     CodesNumber(pitcher->pitcherTask.codes, PitcherCommand::kCount);
-    // The catcher is only told to set and to take the delivery; he catches the pitch and
-    // returns it on his own (the play manager's end-of-pitch words name no code of his).
-    CodesNumber(catcher->catcherTask.codes, CatcherCommand::kCount);
-    for (int i = CatcherCommand::kDeliver + 1; i < CatcherCommand::kCount; ++i) catcher->catcherTask.codes[i] = -1;
+    // The catcher answers the play manager's words 1 and 2 (set, take the delivery) and 11
+    // and 12 in his next two slots; his throws to the bases and the rest are never asked
+    // for in batting practice.
+    for (int i = 0; i < CatcherCommand::kCount; ++i) catcher->catcherTask.codes[i] = -1;
+    const int32_t catcherCodes[4] = {1, 2, 11, 12};
+    for (int i = 0; i < 4; ++i) catcher->catcherTask.codes[i] = catcherCodes[i];
     pitcher->pitcherTask.command = pitcherCommand;
     catcher->catcherTask.command = catcherCommand;
     pitcherCommandWord = pitcherCommand;

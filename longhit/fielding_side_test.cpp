@@ -13,6 +13,7 @@
 #include "longhit/contest_play_manager.h"
 #include "longhit/contest_test_world.h"
 #include "longhit/contest_world.h"
+#include "motion/catcher_task.h"
 #include "motion/motion_test_fixture.h"
 #include "sim/ball_manager.h"
 #include "sim/field_spots.h"
@@ -208,6 +209,19 @@ TEST_F(FieldingSideTest, AFieldedBallEndsItsPitchAndTheNextPitchComes) {
   EXPECT_EQ(HolderSlot(), 0) << "the next pitch: the ball in the pitcher's hand";
   for (int f = 0; f < 60 * 20; ++f) Frame(&m);
   for (int slot = 2; slot < FieldingSide::kFielders; ++slot) EXPECT_LT(FromSpot(slot), 3.0f) << slot;
+}
+
+// The program's battery answers the play manager's command words: the pitcher his numbered
+// slots, the catcher 1, 2, 11 and 12 in his first four and nothing else.
+TEST_F(FieldingSideTest, TheCatcherAnswersTheFourWordsOfThePlayManager) {
+  int32_t pitcherCommand = 0, catcherCommand = 0;
+  ContestWorld* program = ContestWorld_Program();
+  ASSERT_EQ(program->BatteryBind(&pitcherCommand, &catcherCommand), 1);
+  const CTaskCatcher& task = Body(1, 1)->catcherTask;
+  const int32_t codes[CatcherCommand::kCount] = {1, 2, 11, 12, -1, -1, -1, -1, -1, -1};
+  for (int i = 0; i < CatcherCommand::kCount; ++i) EXPECT_EQ(task.codes[i], codes[i]) << i;
+  EXPECT_EQ(task.command, &catcherCommand);
+  program->BatteryHide();
 }
 
 }  // namespace

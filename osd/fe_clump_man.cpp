@@ -237,11 +237,12 @@ int FeClumpMan::Add(int model, int pass, float x, float y, float depth, float sc
   return slot;
 }
 
-int FeClumpMan::AddTilted(int model, int pass, float x, float y, float depth, float scale) {
+int FeClumpMan::AddSpinning(int model, int pass, float x, float y, float depth, float scale) {
   const int slot = Add(model, pass, x, y, depth, scale);
-  if (FeClumpObject* o = Get(slot)) {
-    o->mover.scaleZ = 0.1f;
-    o->mover.angle[0] = 20, o->mover.angle[1] = 180, o->mover.angle[2] = 0;
+  if (Get(slot) != nullptr) {
+    // Leaning back a little and facing the viewer, it turns slowly about its upright.
+    AnglesSet(slot, 20, 180, 0);
+    SpinSet(slot, 0, kSpinSpeed, 0);
   }
   return slot;
 }

@@ -73,7 +73,9 @@ class FeClumpMan {
   FeClumpMan& operator=(const FeClumpMan&) = delete;
 
   int Add(int model, int pass, float x, float y, float depth, float scale);
-  int AddTilted(int model, int pass, float x, float y, float depth, float scale);
+  // The same for a model that keeps turning (a club's logo beside its figures).
+  int AddSpinning(int model, int pass, float x, float y, float depth, float scale);
+  static constexpr float kSpinSpeed = 0.1f;  // degrees a frame
   void Free(int slot);
   void ClumpSet(int slot, int model);
   void PosSet(int slot, const float position[2]);

@@ -117,6 +117,18 @@ TEST(FeClumpRules, ASpinTurnsEachAxisByItsSpeedEveryFrameUntilStopped) {
   man.SpinSet(-1, 1, 1, 1);  // ignored
 }
 
+TEST(FeClumpRules, ASpinningModelLeansBackFacesTheViewerAndTurnsAboutItsUpright) {
+  FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
+  const int s = man.AddSpinning(5, 0, 270, 390, 100, 2);
+  ASSERT_GE(s, 0);
+  const FeMover& m = man.slots[s].mover;
+  EXPECT_FLOAT_EQ(m.scaleZ, 2) << "its scale is the one asked for";
+  for (int frame = 0; frame < 30; ++frame) man.Render(0);
+  EXPECT_FLOAT_EQ(m.angle[0], 20);
+  EXPECT_NEAR(m.angle[1], 180 + 30 * FeClumpMan::kSpinSpeed, 1e-3);
+  EXPECT_FLOAT_EQ(m.angle[2], 0);
+}
+
 TEST(FeClumpRules, TheAlphaCacheRewritesMaterialsOnlyWhenTheAlphaChanges) {
   FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
   const int a = man.Add(11, 0, 100, 100, 30, 1);

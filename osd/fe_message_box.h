@@ -17,10 +17,9 @@ class FeMessageBox {
   static constexpr int kTemplates = 308;
   static constexpr int kMostLines = 16;
   static constexpr int kLineChars = 127;
-  // Palette colours of the box's texts. The boxes let about a quarter of what stands behind
-  // them show through, a floodlight or a bright sky too, so the title (as a rod's title) and
-  // the lines and the legend's words are near-white; names keep their own colours (clubs
-  // light blue, players yellow).
+  // Palette colours of the box's texts. The body and the title's box are opaque and dark, so
+  // the title (as a rod's title), the lines and the legend's words are near-white; names keep
+  // their own colours (clubs light blue, players yellow), which read on the dark body too.
   static constexpr int kTitleColour = 19, kTextColour = 19, kClubColour = 9, kPlayerColour = 4;
 
   struct Entry {

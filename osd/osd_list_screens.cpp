@@ -580,7 +580,7 @@ void OSDGraphics::BoxScoreEnter(int controller) {
     Rods()->PanelSet(B.rod, 0, 1, 8, 8, nullptr, 0, 160, 200, 35, 0, 0);
     Rods()->PanelSet(B.rod, 1, 1, 8, 8, nullptr, 0, kBoxPageX, kBoxPageWidth, 280, 1, 1);
   }
-  B.logo = Clumps() != nullptr ? Clumps()->AddTilted(B.side == 0 ? FeClumpMan::kAwayLogo : FeClumpMan::kHomeLogo, 0,
+  B.logo = Clumps() != nullptr ? Clumps()->AddSpinning(B.side == 0 ? FeClumpMan::kAwayLogo : FeClumpMan::kHomeLogo, 0,
                                                      100, 210, 25, 0)
                                : -1;
   if (Clumps() != nullptr) {

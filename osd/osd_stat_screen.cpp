@@ -179,7 +179,7 @@ void OSDGraphics::StatScreenTeamBuild() {
   S.teamName = osdw::Text(TeamName(S.side), 497, 348, 1, 2, osdw::kTextHeading, 40);
   osdw::TextFadeIn(S.teamName, 8, 16);
   if (g_feClumpMan != nullptr) {
-    S.logo = g_feClumpMan->AddTilted(S.cursor == 0 ? FeClumpMan::kAwayLogo : FeClumpMan::kHomeLogo, 0, 270, 390, 100, 0);
+    S.logo = g_feClumpMan->AddSpinning(S.cursor == 0 ? FeClumpMan::kAwayLogo : FeClumpMan::kHomeLogo, 0, 270, 390, 100, 0);
     g_feClumpMan->ScaleSet(S.logo, 0, 0, 1.0f);
     g_feClumpMan->ScaleStart(S.logo, 8, 16, nullptr, 0, 0, 0, 4.0f);
     g_feClumpMan->LightingSet(S.logo, 1);

@@ -104,6 +104,8 @@ struct Side {
     int thrownAt = -1, readyFor = -1, extraAt = -1;
     int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1, sharedSince = -1;
     int sendingAll = 0;  // KORVO_SEEING_SENDALL: L1 held through this play
+    int leadAt = -1;     // KORVO_SEEING_LEADS: the frame of his next lead step at the soonest
+    int leadFor = -1, leadSteps = 0;  // ... the pitch he has led off for, his steps for it
     // changing pitchers through the pause menu's bullpen
     int pen = 0, penGoal = 0, penSince = 0, penNext = 0, penQuiet = -1, penTried = -1, penWarmed = -1;
     int penPitcher = -1;    // the pitcher he last saw on the mound, and his stamina then
@@ -558,6 +560,26 @@ void RunnerStep(Side& s, int frame, int side, uint16_t* held) {
         return;
     }
     s.sharedSince = -1;
+    // KORVO_SEEING_LEADS=1: a person who leans off first before a pitch: once his runner there
+    // is set in his lead he takes two lead steps (L1, a second apart), and the pitcher may throw
+    // over to catch him leaning. After a throw over he stays close until the next pitch.
+    static const bool leads = std::getenv("KORVO_SEEING_LEADS") != nullptr;
+    if (leads && !a.inHit && !a.inPitch && s.pressCount == 0 && frame >= s.leadAt && s.leadFor != s.pitchNo) {
+        for (int k = 0; k < CTeam::kSlots; ++k) {
+            const CBPlayer& p = Team(side).slots[k];
+            const CPlayerMotion* body = p.runner.body;
+            if (p.role != ROLE_RUNNER || body == nullptr || p.runner.leadSteps >= 2) continue;
+            if (p.runner.basePathIndex < 1 || p.runner.basePathIndex > 2 || body->runnerTask.actionNumber != 3) continue;
+            PressAdd(s, frame + s.delay, 4, kL1);
+            s.leadAt = frame + s.delay + 60;
+            s.delay = DelayDraw();
+            if (++s.leadSteps == 2) {
+                s.leadSteps = 0;
+                s.leadFor = s.pitchNo;  // leaning as far as he means to
+            }
+            break;
+        }
+    }
     // KORVO_SEEING_SENDALL=1: a person who runs hard on every ball in play holds L1 (every
     // runner on) from the moment he sees it hit until the play is over.
     static const bool sendAll = std::getenv("KORVO_SEEING_SENDALL") != nullptr;

@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kCross = 0x40, kCircle = 0x20, kDown = 0x4000;
+constexpr uint32_t kCross = 0x40, kCircle = 0x20, kDown = 0x4000, kUp = 0x1000;
 
 std::vector<int> g_optionEvents;
 int OptionEvent(int, const void* payload, uint64_t) {
@@ -128,6 +128,33 @@ class Browser : public ::testing::Test {
   }
   FeKeyboard keyboard;
 };
+
+// The file list moves itself with the pads' words, one row a press: the browser leaves the
+// moving to it and takes the list's row.
+TEST_F(Browser, TheFileListMovesItselfOneRowAPress) {
+  fetest::PagePoolsInstalled pools;
+  MemsaveScreen s;
+  s.state = 0;
+  s.previousScreen = 3;
+  s.row = 0;
+  ASSERT_TRUE(Until(s, 15, 0));
+  ASSERT_GE(s.fileList, 0);
+  auto listFrame = [&](uint32_t presses) {
+    FePressesSet(presses, 0);
+    s.Update();
+    pools.lists.Draw();
+    FePressesSet(0, 0);
+  };
+  for (int press = 1; press <= 3; ++press) {
+    listFrame(kDown);
+    listFrame(0);
+    EXPECT_EQ(pools.lists.lists[s.fileList].selected, press);
+    EXPECT_EQ(s.row, press);
+  }
+  listFrame(kUp);
+  listFrame(0);
+  EXPECT_EQ(s.row, 2);
+}
 
 TEST_F(Browser, FirstSaveWritesTheDirectoryThenTheGameFile) {
   MemsaveScreen s;

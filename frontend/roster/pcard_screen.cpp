@@ -20,6 +20,10 @@ constexpr int kRostersScreen = 3, kClubs = 30, kDepth = 100, kChosenLabel = 9;
 
 float ItemY(int i) { return 300.0f - 36.0f * float(i); }
 
+// The menu's boxes slide in from and out to the screen's right edge.
+constexpr float kPlainX = 405, kRaisedX = 395, kOffX = 640, kRaisedDrop = 6;
+constexpr int kSlideFrames = 10;
+
 }  // namespace
 
 int PcardScreen::NextScreen(int) { return previousScreen; }
@@ -44,9 +48,9 @@ void PcardScreen::MenuBuild() {
       // Opaque bodies: through a translucent one the ball park's scoreboard darkens half a
       // label's backdrop.
       boxes[i] = g_feBoxMan->Create(235, 30, 0, 1, 2, kDepth);
-      g_feBoxMan->CornerSet(boxes[i], 405, ItemY(i));
+      g_feBoxMan->CornerSet(boxes[i], i == item ? kOffX : kPlainX, ItemY(i));
       raisedBoxes[i] = g_feBoxMan->Create(245, 30, 0, 1, 2, kDepth - 5);
-      g_feBoxMan->CornerSet(raisedBoxes[i], 395, ItemY(i) - 6);
+      g_feBoxMan->CornerSet(raisedBoxes[i], i == item ? kRaisedX : kOffX, ItemY(i) - kRaisedDrop);
     }
     if (fe) {
       const float at[2] = {425, ItemY(i) + 5}, raisedAt[2] = {415, ItemY(i) - 1};
@@ -54,27 +58,34 @@ void PcardScreen::MenuBuild() {
       labels[i] = fe->StringAdd(kCardPageLabels[i], at, 0, 1, kFeRodTextPlain, kDepth - 2);
       raisedLabels[i] = fe->StringAdd(kCardPageLabels[i], raisedAt, 0, 2, 4, kDepth - 7);
     }
-    MenuRaise(i, i == item);
+    MenuLabelsRaise(i, i == item);
   }
 }
 
-// The selected item stands raised: its plain box and label give way to the raised pair.
+// The selected item stands raised: its plain box slides off to the right edge as the raised
+// box slides in from it, and the labels change places; the item left goes the other way.
 void PcardScreen::MenuRaise(int i, bool raised) {
   if (g_feBoxMan) {
-    g_feBoxMan->HideSet(boxes[i], raised);
-    g_feBoxMan->HideSet(raisedBoxes[i], !raised);
+    g_feBoxMan->MoveToStart(boxes[i], kSlideFrames, 0, nullptr, 0, 0, raised ? kOffX : kPlainX, ItemY(i));
+    g_feBoxMan->MoveToStart(raisedBoxes[i], kSlideFrames, 0, nullptr, 0, 0, raised ? kRaisedX : kOffX,
+                            ItemY(i) - kRaisedDrop);
   }
+  MenuLabelsRaise(i, raised);
+}
+
+void PcardScreen::MenuLabelsRaise(int i, bool raised) {
   if (FeFontEngine* fe = g_feFontEngine) {
     if (labels[i] >= 0) fe->StringHideSet(labels[i], raised);
     if (raisedLabels[i] >= 0) fe->StringHideSet(raisedLabels[i], !raised);
   }
 }
 
+// The menu slides out to the right edge, its boxes let go when they get there.
 void PcardScreen::MenuLeave() {
   for (int i = 0; i < kItems; ++i) {
     if (g_feBoxMan) {
-      for (int32_t* b : {&boxes[i], &raisedBoxes[i]})
-        if (*b >= 0) g_feBoxMan->Release(*b);
+      g_feBoxMan->MoveToStart(boxes[i], kSlideFrames, 0, nullptr, 0, 1, kOffX, ItemY(i));
+      g_feBoxMan->MoveToStart(raisedBoxes[i], kSlideFrames, 0, nullptr, 0, 1, kOffX, ItemY(i) - kRaisedDrop);
     }
     if (FeFontEngine* fe = g_feFontEngine) {
       for (int32_t* s : {&labels[i], &raisedLabels[i]})

@@ -35,6 +35,7 @@ class PcardScreen : public FeBaseScreen {
  private:
   void MenuBuild();
   void MenuRaise(int i, bool raised);
+  void MenuLabelsRaise(int i, bool raised);
   void MenuLeave();
   void Wait(int frames, int then);
   void MenuInput();

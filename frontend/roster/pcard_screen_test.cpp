@@ -334,6 +334,51 @@ TEST_F(CardPage, TheFocusedCardsBarsHoldTheirLitRows) {
 // The menu's boxes are opaque (the park's scoreboard darkened half a label through a
 // translucent one) and every label reads on its box: plain, raised and lit, and raised and
 // chosen (the headings' dark blue read 2 to 1 there).
+// Moving down the menu slides the chosen item's plain box off to the right edge and its
+// raised box in, while the item left gets its plain box back; leaving slides the menu out.
+TEST_F(CardPage, TheMenusBoxesSlideWithTheSelection) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  auto frames = [&](int n, uint32_t press = 0) {
+    for (int i = 0; i < n; ++i) {
+      Step(i == 0 ? press : 0);
+      boxes.Render();
+    }
+  };
+  auto x = [&](int box) {
+    const FeBox* b = boxes.Get(box);
+    if (b == nullptr) return -1.0f;
+    float px = b->x, py = b->y;
+    if (b->mover.flags & FeMover::kMoving) b->mover.PosGet(&px, &py);
+    return px;
+  };
+  Settle();
+  ASSERT_EQ(s->state, 3);
+  EXPECT_EQ(x(s->raisedBoxes[0]), 395.0f);
+  EXPECT_EQ(x(s->boxes[1]), 405.0f);
+  EXPECT_GE(x(s->boxes[0]), 640.0f) << "the raised item's plain box stands off the screen";
+  EXPECT_GE(x(s->raisedBoxes[1]), 640.0f);
+  frames(5, kDown);
+  ASSERT_EQ(s->item, 1);
+  EXPECT_GT(x(s->boxes[1]), 405.0f) << "sliding out";
+  EXPECT_LT(x(s->boxes[1]), 640.0f);
+  EXPECT_GT(x(s->raisedBoxes[1]), 395.0f) << "sliding in";
+  EXPECT_LT(x(s->raisedBoxes[1]), 640.0f);
+  frames(10);
+  EXPECT_EQ(x(s->boxes[0]), 405.0f);
+  EXPECT_GE(x(s->raisedBoxes[0]), 640.0f);
+  EXPECT_GE(x(s->boxes[1]), 640.0f);
+  EXPECT_EQ(x(s->raisedBoxes[1]), 395.0f);
+  frames(1, kFeBack);
+  ASSERT_EQ(s->state, 2);
+  frames(5);
+  EXPECT_GT(boxes.LiveCount(), 0) << "still sliding out";
+  frames(10);
+  EXPECT_EQ(boxes.LiveCount(), 0);
+  Leave();
+  g_feBoxMan = nullptr;
+}
+
 TEST_F(CardPage, TheMenusLabelsReadOnTheirOpaqueBoxes) {
   FeBoxMan boxes;
   g_feBoxMan = &boxes;

@@ -234,12 +234,14 @@ int AwardScreen::Update() {
         // Turned half round as every screen shows a logo: unturned its back faces the viewer
         // and its letters read mirrored.
         g_feClumpMan->AnglesSet(leagueModel, 0, 180, 0);
+        g_feClumpMan->SpinSet(leagueModel, 0, 0, 1);
         g_feClumpMan->ScaleStart(leagueModel, 15, 30, nullptr, 0, 0, 0.0f, 0.8f);
         g_feClumpMan->PulseStart(leagueModel, 60, 60, 2, 0.8f, 0.8f, 1.2f);
         awardModel = g_feClumpMan->Add(kAwards[category >= 0 && category < kCategories ? category : 0].models[league], 0,
                                        170, 180, 100, 0);
         g_feClumpMan->LightingSet(awardModel, 1);
         g_feClumpMan->AnglesSet(awardModel, -5, -15, 0);
+        g_feClumpMan->SpinSet(awardModel, 0, 0, 1);
         g_feClumpMan->ScaleStart(awardModel, 15, 30, nullptr, 0, 0, 0.0f, 1.0f);
       }
       // Light on the rod's slab and its dark bars: the name near-white on the slab, title,

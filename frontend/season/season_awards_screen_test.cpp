@@ -9,6 +9,7 @@
 #include "frontend/season/awards.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_pools.h"
 
 namespace {
@@ -40,6 +41,21 @@ class AwardsScreen : public fescreens::Fixture {
   bool Hidden(int32_t s) const { return (fonts_->strings[s].flags & FeString::kHidden) != 0; }
   AwardScreen* screen = nullptr;
 };
+
+TEST_F(AwardsScreen, TheLogoAndTheAwardTurn) {
+  Mode(2);
+  FeClumpMan clumps(nullptr, nullptr, 1, 0, 0.5f);
+  g_feClumpMan = &clumps;
+  Enter();
+  for (const int model : {screen->leagueModel, screen->awardModel}) {
+    ASSERT_GE(model, 0);
+    const float* angle = clumps.slots[model].mover.angle;
+    const float before = angle[2];
+    for (int frame = 0; frame < 10; ++frame) clumps.Render(0);
+    EXPECT_NEAR(angle[2] - before, 10.0f, 1e-3) << "turning a degree a frame";
+  }
+  g_feClumpMan = nullptr;
+}
 
 TEST_F(AwardsScreen, RowsPrintAveragesCountsAndEarnedRunAverages) {
   struct Case {

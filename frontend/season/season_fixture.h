@@ -9,6 +9,7 @@
 #include "core/league_data.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "frontend/roster/offseason_screen.h"
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/simulate.h"
@@ -125,7 +126,7 @@ inline int SeasonRollOver() {
   int retirements = 0;
   for (int i = 0; i < SeasonLog::Count(); ++i) retirements += SeasonLog::Word(i, 0) == 6;
   SeasonLog::Apply(1);
-  OffseasonFreeAgentsSign(SeasonWorkBuffer());
+  OffseasScreen::FreeAgentsSign(SeasonWorkBuffer());
   SettingSet(kSettingSeasonNumber, Setting(kSettingSeasonNumber) + 1);
   FunctionHelper::PlayerYearsAdvance();
   FunctionHelper::SeasonReset(1);

@@ -9,7 +9,9 @@
 #include "frontend/season/playoff_seeding.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_format.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -69,6 +71,18 @@ TEST_F(Stats, TheCompetitionsClubsFollowTheGameMode) {
   int seen[30] = {};
   for (int i = 0; i < screen->clubCount; ++i) ++seen[screen->clubs[i]];
   for (int club : {1, 2, 3, 4, 15, 17, 20, 21}) EXPECT_EQ(seen[club], 1) << club;
+}
+
+TEST_F(Stats, TheClubsModelTurns) {
+  FeClumpMan clumps(nullptr, nullptr, 1, 0, 0.5f);
+  g_feClumpMan = &clumps;
+  Enter();
+  ASSERT_GE(screen->clubModel, 0);
+  const float* angle = clumps.slots[screen->clubModel].mover.angle;
+  const float before = angle[1];
+  for (int frame = 0; frame < 20; ++frame) clumps.Render(0);
+  EXPECT_GT(angle[1], before) << "the club's model stands still";
+  g_feClumpMan = nullptr;
 }
 
 TEST_F(Stats, MovingTheColumnKeepsTheOrderUntilASort) {

@@ -345,7 +345,7 @@ int StatsScreen::Update() {
       totalsLabel = osdw::Text("Team Totals", 80, 70, 0, 0, kFeRodTextPlain, 40);
       clubName = osdw::Text(ClubName(club), 497, 348, 1, 2, 9, 40);
       if (g_feClumpMan != nullptr) {
-        clubModel = g_feClumpMan->AddTilted(ClubModel(club), 0, 270, 390, 100, 0);
+        clubModel = g_feClumpMan->AddSpinning(ClubModel(club), 0, 270, 390, 100, 0);
         g_feClumpMan->LightingSet(clubModel, 1);
       }
       PlayersSort(false);

@@ -227,41 +227,4 @@ int FreeAgentPickForClub(const Roster& roster, const int32_t* list, int count) {
   return -1;
 }
 
-int OffseasonFreeAgentsSign(uint8_t* workBuffer) {
-  int32_t* agents = reinterpret_cast<int32_t*>(workBuffer);
-  const int n = FreeAgentsCollect(agents);
-  SeasonSort(agents, n, [](int32_t a, int32_t b) { return LowMem_Player(a)->Overall() > LowMem_Player(b)->Overall(); });
-  int order[kClubCount], majors[kClubCount];
-  for (int club = 0; club < kClubCount; ++club) {
-    order[club] = club;
-    const TeamRecord* t = TeamTable_Get(club);
-    majors[club] = 0;
-    for (int g = 0; g < 4 && t != nullptr; ++g) majors[club] += t->roster.Count(g);
-  }
-  SeasonSort(order, kClubCount, [&](int a, int b) { return majors[a] < majors[b]; });
-  PlayerRecord::FlagsClearAll();
-  TransactionLog::Clear();
-  int signings = 0;
-  for (int signedThisPass = 1; signedThisPass > 0;) {
-    signedThisPass = 0;
-    for (int club : order) {
-      TeamRecord* t = TeamTable_Get(club);
-      if (t == nullptr) continue;
-      const int pick = FreeAgentPickForClub(t->roster, agents, n);
-      if (pick < 0) continue;
-      const int years = PlayerContractYearsRandom();
-      if (t->roster.Add(pick) < 0) continue;
-      SeasonLog::Append(1, 0, club, 0, pick, years, 0, 0, 0, 0);
-      LowMem_Player(pick)->b[kContract] = uint8_t(years);
-      ++signedThisPass;
-    }
-    signings += signedThisPass;
-  }
-  for (int club = 0; club < kClubCount; ++club) {
-    if (OnUserClub(club)) continue;
-    if (TeamTable_Get(club) != nullptr) TeamTable_Get(club)->roster.AutoArrange(false);
-  }
-  return signings;
-}
-
 void TradeUpdates::Reset() { std::memset(LowMem() + lowmem::kTrades, 0xFF, lowmem::kTradesSize); }

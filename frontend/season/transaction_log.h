@@ -43,12 +43,6 @@ int RetiredPlayersCollect(int32_t* out);
 // A free agent of the kind the roster lacks most (a random kind first); -1 when the roster
 // is full or needs none of the listed players. The pick is marked.
 int FreeAgentPickForClub(const Roster& roster, const int32_t* list, int count);
-// The computer clubs' free-agent signings before a new season: the free agents best first,
-// the clubs with the fewest major leaguers first, one signing a club a pass while a pass
-// signs anybody; each signing is logged (kind 1, the player and his contract years) and
-// his years stored. The log is emptied first. Every club but the users' is arranged
-// afterwards. Returns the signings. The work buffer holds the list (865 ids).
-int OffseasonFreeAgentsSign(uint8_t* workBuffer);
 // type 0 starter, 1 reliever or closer, 2 position player.
 int FreeAgentPickOfType(int type, const int32_t* list, int count);
 

@@ -1,3 +1,4 @@
+#include "frontend/roster/offseason_screen.h"
 #include "frontend/season/transaction_log.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +212,7 @@ TEST(TransactionLog, TheOffseasonSigningGivesTheBestFreeAgentsToTheShortestRoste
   TransactionLog::Clear();
   SeasonLog::Append(4, 0, 0, 1, 999);  // last off-season's log is emptied first
 
-  EXPECT_EQ(OffseasonFreeAgentsSign(SeasonWorkBuffer()), 7);
+  EXPECT_EQ(OffseasScreen::FreeAgentsSign(SeasonWorkBuffer()), 7);
   ASSERT_EQ(SeasonLog::Count(), 7);
   EXPECT_EQ(SeasonLog::Word(0, 8), 2) << "the club with the fewest major leaguers signs first";
   EXPECT_EQ(SeasonLog::Word(0, 2), best) << "and takes the best free agent";

@@ -48,7 +48,8 @@ void FeKeyboard::Reset() {
   cursor = 0;
   maxLength = 0;
   maxWidth = 0;
-  slideFrames = 0;
+  mover.Reset();
+  sliding = 0;
   std::memset(text, 0, sizeof text);
   if (g_feFontEngine != nullptr) g_feFontEngine->ModalCoverClear(FeFontEngine::kModalKeyboard);
 }
@@ -82,15 +83,19 @@ void FeKeyboard::Open(float ox, float oy, int length, int width, int locked) {
 }
 
 void FeKeyboard::Slide(int path, int frames, int delay, int closeWhenDone) {
+  float points[4][3] = {};
   for (int i = 0; i < 4; ++i) {
     const float* p = kSlideIn[path == 0 ? i : 3 - i];
-    slidePoints[i][0] = originX + p[0] - kSlideIn[3][0];
-    slidePoints[i][1] = originY + p[1] - kSlideIn[3][1];
+    points[i][0] = originX + p[0] - kSlideIn[3][0];
+    points[i][1] = originY + p[1] - kSlideIn[3][1];
   }
-  slideFrames = frames < 1 ? 1 : frames;
-  slideCounter = 0;
-  slideDelay = delay;
+  mover.SplineMoveStart(points, frames, delay, nullptr, 0);
+  // Without the engine's spline support (no spline made) it slides straight from the path's
+  // start to its end in the same time.
+  if (!(mover.flags & FeMover::kMoving))
+    mover.MoveStart(frames, delay, nullptr, 0, points[0][0], points[0][1], points[3][0], points[3][1]);
   slideCloses = closeWhenDone;
+  sliding = 1;
 }
 
 void FeKeyboard::Close() {
@@ -119,23 +124,13 @@ void FeKeyboard::Update() {
     return;
   }
   if (!active) return;
-  if (slideFrames > 0) {
-    if (slideDelay > 0) {
-      --slideDelay;
-    } else {
-      ++slideCounter;
-      const float t = float(slideCounter) / float(slideFrames), u = 1 - t;
-      // The open spline through its four points, as a cubic curve.
-      const float w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
-      x = y = 0;
-      for (int i = 0; i < 4; ++i) {
-        x += w[i] * slidePoints[i][0];
-        y += w[i] * slidePoints[i][1];
-      }
-      if (slideCounter >= slideFrames) {
-        slideFrames = 0;
-        closePending = slideCloses;
-      }
+  if (sliding) {
+    mover.Update();
+    x = mover.x;
+    y = mover.y;
+    if (!(mover.flags & FeMover::kMoving)) {
+      sliding = 0;
+      closePending = slideCloses;
     }
   } else if (inputEnabled) {
     Input(FePressed(-1, 0xFFFF));

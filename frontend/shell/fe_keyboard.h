@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "osd/fe_mover.h"
+
 class FeKeyboard {
  public:
   static constexpr int kKeys = 39;
@@ -33,7 +35,7 @@ class FeKeyboard {
   // One frame's new presses while active and not sliding (tests call it directly).
   void Input(uint32_t presses);
 
-  bool Sliding() const { return slideFrames > 0; }
+  bool Sliding() const { return sliding != 0; }
 
   float x = 0, y = 0;  // the origin, where the slide has it now
   int32_t active = 0;
@@ -58,8 +60,9 @@ class FeKeyboard {
   void CaseSet(int upper);
   void Layout();
   float originX = 0, originY = 0;
-  float slidePoints[4][2] = {};
-  int32_t slideFrames = 0, slideCounter = 0, slideDelay = 0, slideCloses = 0;
+  // The slide: the mover runs the open spline through the path's four points.
+  FeMover mover;
+  int32_t sliding = 0, slideCloses = 0;
 };
 
 extern FeKeyboard* g_feKeyboard;

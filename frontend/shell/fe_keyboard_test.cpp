@@ -12,13 +12,24 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_test_plates.h"
 #include "tools/legibility.h"
+#include "vevuz/plugin/spline/rpspline.h"
+#include "vevuz/src/rwtest_engine.h"
 
 namespace {
 
 constexpr uint32_t kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000, kSquare = 0x80, kCross = 0x40;
 
-struct Keys : public ::testing::Test {
-  void SetUp() override { k.Open(340, 50, 8, 640, 0); }
+// The slides run on the engine's spline support.
+struct Keys : public rwtest::RunningEngineTest {
+  void RegisterPlugins() override { ASSERT_TRUE(RpSplineInstall()); }
+  void SetUp() override {
+    RunningEngineTest::SetUp();
+    k.Open(340, 50, 8, 640, 0);
+  }
+  void TearDown() override {
+    k.Close();
+    RunningEngineTest::TearDown();
+  }
   void Press(uint32_t presses, int times = 1) {
     for (int i = 0; i < times; ++i) k.Input(presses);
   }
@@ -71,16 +82,27 @@ TEST_F(Keys, CursorMoves) {
   }
 }
 
-TEST_F(Keys, SlideClosesWhenAsked) {
+// The slide in runs through all four points of its path, the middle two a third and two
+// thirds of the way, and ends at the origin; the slide out closes the keyboard when asked.
+TEST_F(Keys, SlideRunsThroughItsPathAndClosesWhenAsked) {
   k.Slide(0, 30, 0, 0);
-  for (int i = 0; i < 30; ++i) k.Update();
+  // The path's points, moved so that it ends at the origin (340, 50).
+  const float through[3][2] = {{-164, -156}, {50, 20}, {220, 132}};
+  for (int i = 0; i <= 30; ++i) {
+    k.Update();
+    if (i % 10 == 0 && i < 30) {
+      EXPECT_NEAR(k.x, through[i / 10][0], 0.5f) << "frame " << i;
+      EXPECT_NEAR(k.y, through[i / 10][1], 0.5f) << "frame " << i;
+    }
+    EXPECT_EQ(k.Sliding(), i < 30) << i;
+  }
   EXPECT_FALSE(k.Sliding());
   EXPECT_FLOAT_EQ(k.x, 340);
   EXPECT_FLOAT_EQ(k.y, 50);
   k.Open(0, 0, 3, 10, 1);  // open already: nothing changes
   EXPECT_EQ(k.maxLength, 8);
   k.Slide(1, 30, 0, 1);
-  for (int i = 0; i < 30; ++i) k.Update();
+  for (int i = 0; i < 31; ++i) k.Update();
   EXPECT_EQ(k.closePending, 1);
   k.Update();
   EXPECT_EQ(k.active, 0);

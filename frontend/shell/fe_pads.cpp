@@ -2,6 +2,7 @@
 
 #include "core/event_man.h"
 #include "core/pad.h"
+#include "osd/fe_system.h"
 
 namespace {
 uint32_t s_presses[2];
@@ -23,6 +24,10 @@ uint32_t FePressed(int pad, uint32_t mask) {
 void FePressesSet(uint32_t pad0, uint32_t pad1) {
   s_presses[0] = pad0;
   s_presses[1] = pad1;
+  // The widgets that read the pads themselves see the same presses.
+  FeSystem::buttons0 = pad0;
+  FeSystem::buttons1 = pad1;
+  FeSystem::buttonsEither = pad0 | pad1;
 }
 
 void FeSoundPost(int code) {

@@ -357,6 +357,8 @@ int Init(int cold) {
 void Frame() {
   Pad::PollAll();
   FePadsRead();
+  // The widgets' own pad input (a list that moves itself) steps by these words.
+  FeSystem::PadsRead();
   if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) g_feMessageBox->Input(FePressed(-1, 0xFFFF));
   g_feScreenManager->Step();
   if (g_feIdleDecoration != nullptr) g_feIdleDecoration->Step();

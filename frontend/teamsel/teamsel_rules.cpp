@@ -20,7 +20,8 @@ const char* const kStatLabels[kStatRows] = {"WINS", "LOSSES", "BAT AVG", "HR",  
                                             "SB",   "ERA",    "WIN %",   "SAVES", "SHUT OUTS"};
 
 namespace {
-// Written by tools/team_stat_table (see the README): values and ranks of clubs 0-31.
+// Written by mkteamstats (tools/mkteamstats_main.cpp) from a simulated season of the sample
+// league: values and ranks of clubs 0-31.
 #include "frontend/teamsel/team_stat_table.inc"
 
 int s_padMask = -1;

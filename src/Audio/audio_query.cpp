@@ -15,6 +15,7 @@ bool Contest() { return g_program == kProgramContest; }
 }  // namespace
 
 int (*contestOutsGet)() = nullptr;
+int (*contestAdvancingGet)() = nullptr;
 
 int OutsGet() {
   if (Contest()) return contestOutsGet != nullptr ? contestOutsGet() : 0;
@@ -35,7 +36,10 @@ int BasePathBool(int first, int last) { return g_playBall.OffenseGet()->BasePath
 CBaserunner* BasePathPlayerGet(int first, int last) { return g_playBall.OffenseGet()->BasePathPlayerGet(first, last); }
 CHuman* BasePathHumanGet(int first, int last) { return g_playBall.OffenseGet()->BasePathHumanGet(first, last); }
 CBatter* BatterGet() { return g_playBall.OffenseGet()->BatterGet(); }
-int RunnerForcedBool(int slot) { return g_playBall.scorer.RunnerForcedBool(slot); }
+int RunnerForcedBool(int slot) {
+  if (Contest()) return contestAdvancingGet != nullptr ? contestAdvancingGet() : 0;
+  return g_playBall.scorer.RunnerForcedBool(slot);
+}
 
 int RunnersSettledBool() {
   CScorer& scorer = g_playBall.scorer;
@@ -47,11 +51,12 @@ int RunnersSettledBool() {
 }
 
 int OnBaseBool(int slot) {
+  if (Contest()) return 0;
   const int* bases = g_playBall.scorer.runnersAtPitch;
   return slot >= 0 && (bases[1] == slot || bases[2] == slot || bases[3] == slot) ? 1 : 0;
 }
 
-int ForcedRunnerBool(int slot) { return g_playBall.scorer.RunnerForcedBool(slot); }
+int ForcedRunnerBool(int slot) { return Contest() ? 0 : g_playBall.scorer.RunnerForcedBool(slot); }
 int BallFielderGet() { return g_playBall.DefenseGet()->ballHandlerSlot; }
 CHuman* FielderGet(int slot) { return Contest() ? nullptr : g_playBall.DefenseGet()->HumanGet(slot); }
 

@@ -9,6 +9,9 @@ class CHuman;
 namespace AudioQuery {
 // In the home-run contest: the outs of the entrant at the plate (set by the contest program).
 extern int (*contestOutsGet)();
+// In the contest the scorer's runner test answers whether the entrant at the plate stands to
+// go on to the next round (set by the contest program).
+extern int (*contestAdvancingGet)();
 int OutsGet();
 int StrikesGet();
 int BallsGet();

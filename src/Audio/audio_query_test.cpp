@@ -139,6 +139,7 @@ TEST_F(AudioQueryTest, TheContestAnswersForItsEntrantAndNothingOfTheBallGame) {
     ~ProgramWord() {
       g_program = kProgramMatch;
       AudioQuery::contestOutsGet = nullptr;
+      AudioQuery::contestAdvancingGet = nullptr;
       g_playBall.scorer.outs = g_playBall.scorer.strikes = g_playBall.scorer.balls = g_playBall.scorer.homeRuns = 0;
     }
   } restore;
@@ -151,6 +152,16 @@ TEST_F(AudioQueryTest, TheContestAnswersForItsEntrantAndNothingOfTheBallGame) {
   EXPECT_EQ(AudioQuery::RunsGet(1), 0);
   EXPECT_EQ(AudioQuery::RunnersOnGet(), 0);
   EXPECT_EQ(AudioQuery::RunnerBaseGet(4), 0);
+  EXPECT_EQ(AudioQuery::OnBaseBool(0), 0);
+  EXPECT_EQ(AudioQuery::ForcedRunnerBool(0), 0);
+  // The scorer's runner test asks whether the entrant at the plate goes on.
+  EXPECT_EQ(AudioQuery::RunnerForcedBool(0), 0) << "no contest to ask";
+  for (const int advancing : {1, 0}) {
+    static int answer;
+    answer = advancing;
+    AudioQuery::contestAdvancingGet = [] { return answer; };
+    EXPECT_EQ(AudioQuery::RunnerForcedBool(5), advancing);
+  }
   EXPECT_EQ(AudioQuery::FielderGet(3), nullptr);
   float at[3] = {1, 2, 3};
   AudioQuery::FielderPosGet(3, at);

@@ -39,12 +39,12 @@ inline std::vector<uint8_t> SmallBank(const char* name) {
   return plat::BankWrite(name, 0, {{std::vector<int16_t>(64, 1), 22050, false}});
 }
 
-// A game container with the given tuning file (none when empty) and the three banks of the
-// game set, less the one named `without`.
+// A game container with the given tuning file (none when empty), the three banks of the
+// game set and the firework bank the game swaps in, less the one named `without`.
 inline std::vector<uint8_t> GameContainer(const std::vector<uint8_t>& tuning, const std::string& without = "") {
   std::vector<tools::SwadEntry> e;
   if (!tuning.empty()) e.push_back({"SOUND\\ZORAUDIO.TUN", tuning});
-  for (const char* b : {"Sound\\GameMenu.bnk", "Sound\\crowd.bnk", "Sound\\gamefx.bnk"}) {
+  for (const char* b : {"Sound\\GameMenu.bnk", "Sound\\crowd.bnk", "Sound\\gamefx.bnk", "Sound\\Firework.bnk"}) {
     if (without != b) e.push_back({b, SmallBank(b + 6)});
   }
   return tools::SwadWrite(e);

@@ -9,6 +9,8 @@
 #include "core/cd_semaphore.h"
 #include "core/debug_menu.h"
 #include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/league_data.h"
 #include "platform/iop.h"
 #include "sim/ball_manager.h"
 #include "src/Audio/audio_tuning.h"
@@ -127,6 +129,52 @@ TEST_F(GameAudioTest, TheEleventhFireworkReusesTheFirstHandleSlot) {
   EXPECT_EQ(audio_.nextFirework, 1);
   EXPECT_EQ(audio_.fireworks[0], t_.plays - 1 + 1000) << "slot 0 holds the eleventh sound";
   EXPECT_EQ(audio_.fireworks[1], 1000 + t_.plays - 10);
+}
+
+// A home-team home run mid-game: the camera asks for the firework bank as the show starts,
+// and the show's first shell goes up two seconds later. By then the firework bank must be in
+// (the game effects out to make room), and the first launch sounds from it; the end of the
+// home-run shot brings the game effects back. In the contest the result's own event swaps
+// the banks, so the camera's word there only forgets the old firework sounds.
+TEST_F(GameAudioTest, AHomeRunsShowHasTheFireworkBankInBeforeItsFirstLaunch) {
+  struct Case {
+    int gameType;
+    bool swaps;
+  } cases[] = {{0, true}, {3, false}};
+  for (const Case& c : cases) {
+    if (SoundMan::Slot(3)->status == SoundMan::kLoaded) SoundMan::UnloadBank(3);
+    if (SoundMan::Slot(2)->status != SoundMan::kLoaded) SoundMan::RequestBank(2, "Sound\\gamefx.bnk");
+    for (int i = 0; i < 50 && SoundMan::Slot(2)->status != SoundMan::kLoaded; ++i) SoundMan::Update();
+    ASSERT_EQ(SoundMan::Slot(2)->status, SoundMan::kLoaded);
+    t_.TakePlays();
+    audio_ = GameAudio{};
+    audio_.fireworks[4] = 77;
+    audio_.nextFirework = 5;
+    LowMem_Settings()[1] = static_cast<uint8_t>(c.gameType);
+    audio_.OnEvent(EVENT_FIREWORKS_START, nullptr);
+    EXPECT_EQ(audio_.fireworks[4], 0) << c.gameType;
+    EXPECT_EQ(audio_.nextFirework, 0) << c.gameType;
+    for (int frame = 0; frame < 120; ++frame) audio_.Update(1.0f / 60.0f);
+    if (!c.swaps) {
+      EXPECT_EQ(audio_.state, 0);
+      EXPECT_EQ(SoundMan::Slot(2)->status, SoundMan::kLoaded) << "the contest keeps its game effects";
+      continue;
+    }
+    ASSERT_EQ(SoundMan::Slot(3)->status, SoundMan::kLoaded) << "no firework bank at the first launch";
+    EXPECT_STREQ(SoundMan::Slot(3)->name, "Sound\\Firework.bnk");
+    EXPECT_EQ(SoundMan::Slot(2)->status, SoundMan::kEmpty);
+    EXPECT_EQ(audio_.effectsUsable, 0);
+    audio_.FireworksHandler(0);
+    const auto plays = t_.TakePlays();
+    ASSERT_FALSE(plays.empty());
+    EXPECT_EQ(plays.back()[0], SoundMan::Slot(3)->handle) << "the launch sounds from the firework bank";
+    audio_.OnEvent(EVENT_HOME_RUN_SHOT_OVER, nullptr);
+    for (int frame = 0; frame < 240; ++frame) audio_.Update(1.0f / 60.0f);
+    EXPECT_EQ(SoundMan::Slot(2)->status, SoundMan::kLoaded);
+    EXPECT_EQ(SoundMan::Slot(3)->status, SoundMan::kEmpty);
+    EXPECT_EQ(audio_.effectsUsable, 1);
+  }
+  LowMem_Settings()[1] = 0;
 }
 
 TEST_F(GameAudioTest, CrowdReactionsFollowTheTable) {

@@ -68,10 +68,8 @@ void FadeOut(int time) {
 }
 
 void BatterMusic(const void* p) {
-  const int side = SpeechWord(p, 0);
-  TeamRecord* t = LowMem_GameTeam(side == 0 ? 0 : 1);
-  if (!t) return;
-  const int player = t->roster.PlayerAtPosition(SpeechWord(p, 1));
+  if (!LowMem_GameTeam(SpeechWord(p, 0) == 0 ? 0 : 1)) return;
+  const int player = BatterUpPlayerGet(p).player;
   const int keep = PlayerStats::Selected();
   PlayerStats::SetSelect(0);
   const PlayerRecord* record = LowMem_Player(player);

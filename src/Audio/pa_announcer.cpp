@@ -115,12 +115,9 @@ void WindowChange(int event) {
 }
 
 void BatterIntroduce(const void* p) {
-  TeamRecord* t = LowMem_GameTeam(SpeechWord(p, 0) == 0 ? 0 : 1);
-  if (!t) return;
-  const int position = SpeechWord(p, 1);
-  const int slot = t->roster.LineupSlotOfPosition(position);
-  const int player = t->roster.PlayerAtPosition(position);
-  Say(1, {SpeechIdOf(player), slot, SpeechWord(p, 2) != 0 ? 1 : 0});
+  if (!LowMem_GameTeam(SpeechWord(p, 0) == 0 ? 0 : 1)) return;
+  const BatterUpPlayer batter = BatterUpPlayerGet(p);
+  Say(1, {SpeechIdOf(batter.player), batter.slot, SpeechWord(p, 2) != 0 ? 1 : 0});
 }
 
 void PlayerAnnounce(const void* p) {

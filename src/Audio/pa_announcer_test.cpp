@@ -141,6 +141,23 @@ TEST_F(PaAnnouncerTest, InningAndPlayerAnnouncements) {
   EXPECT_EQ(log_[0].words,
             (std::vector<int32_t>{speech, LowMem_GameTeam(1)->roster.LineupSlotOfPosition(2), 1}));
   log_.clear();
+  PA::Project().FlushRow(0);
+  // In the home-run contest the word is the entrant, the roster's places in order: all ten,
+  // the tenth past the nine places of a batting order, are named.
+  LowMem_Settings()[1] = 3;
+  for (const int entrant : {0, 4, 9}) {
+    const int32_t contestUp[3] = {0, entrant, 0};
+    PA::OnEvent(24, contestUp);
+    const PlayerRecord* batter = LowMem_Player(LowMem_GameTeam(0)->roster.PlayerAt(entrant));
+    ASSERT_NE(batter, nullptr) << entrant;
+    ASSERT_EQ(log_.size(), 1u) << entrant;
+    EXPECT_EQ(log_[0].words, (std::vector<int32_t>{static_cast<int16_t>(batter->Int16(PlayerRecord::kSpokenName)),
+                                                   entrant, 0}))
+        << entrant;
+    log_.clear();
+    PA::Project().FlushRow(0);
+  }
+  LowMem_Settings()[1] = 0;
   // The end of the game: event 4 with the night flag, served at once.
   PA::GameEndAnnounce();
   ASSERT_EQ(log_.size(), 1u);

@@ -745,7 +745,8 @@ void PlayByPlay::OnEvent(int event, void* p) {
     case 29: Walk(); break;
     case 30: HitByPitch(); break;
     case 38:
-      if (pitchFlags != 0 && pitchFlags != -2) SayNothing(103);
+      // Before the at-bat's first pitch the flags are -2, which asks too.
+      if (pitchFlags != 0) SayNothing(103);
       break;
     case 103:
       switch (In(p, 0)) {
@@ -954,7 +955,9 @@ void PlayByPlay::BatterUp(const int32_t* p) {
   const int side = p ? p[0] : battingSide;
   const int index = p ? p[1] : 0;
   TeamRecord* team = LowMem_GameTeam(side);
-  const int place = team ? team->roster.LineupSlotOfPosition(index) : -1;
+  // The contest's word is the entrant, his roster place (the tenth too); a game's is a place
+  // of the batting order.
+  const int place = !team ? -1 : Setting(1) == 3 ? index : team->roster.LineupSlotOfPosition(index);
   const int position = PositionCheck(place);
   if (position < 0) return;
   batterPosition = batterSpeechPosition = position;
@@ -1023,12 +1026,12 @@ void PlayByPlay::LineScore() {
   const int busy = (!runnersReached && battersThisHalf < 4) ? 0 : 1;
   const int home1 = home, away1 = away;
   const int lead = pxp::LeadCode(battingSide, home1, away1);
-  const int h39 = Say(39, {pxp::CapAt(lineRunsThisHalf, 11), pxp::CapAt(hitsThisHalf, 11), pxp::CapAt(errorsThisHalf, 11),
+  const int h39 = Say(39, {pxp::Cap11(lineRunsThisHalf), pxp::Cap11(hitsThisHalf), pxp::Cap11(errorsThisHalf),
                            pxp::Cap51(inning), battingSide, pxp::MarginCode(Runs(leader) - Runs(1 - leader)),
                            TeamSpeechId(leader), pxp::Cap101(Runs(leader)), TeamSpeechId(1 - leader),
                            pxp::Cap101(Runs(1 - leader)), runnersAfterOut, busy});
-  Say(96, {pxp::CapAt(lineRunsThisHalf, 11), pxp::Cap10(inning), lead, battersThisHalf <= 5 ? 1 : 0,
-           pxp::CapAt(errorsThisHalf, 11), pxp::CapAt(battersThisHalf, 7), busy},
+  Say(96, {pxp::Cap11(lineRunsThisHalf), pxp::Cap10(inning), lead, battersThisHalf <= 5 ? 1 : 0,
+           pxp::Cap11(errorsThisHalf), pxp::CapAt(battersThisHalf, 7), busy},
       h39);
   for (auto& side : history) {
     for (HistoryRecord& r : side) r.w[kEnteredAsSub] = 0;
@@ -1306,7 +1309,7 @@ void PlayByPlay::Walk() {
     return;
   }
   const int h19 = Say(19, {loaded, battersThisHalf <= 1 ? 0 : 1, pxp::CapAt(streak, 4), pitchWord != 0 ? 0 : 1});
-  if (!going && pitchWord == 0) Say(20, {pxp::CapAt(runsThisHalf + loaded, 11), loaded}, h19);
+  if (!going && pitchWord == 0) Say(20, {pxp::Cap11(runsThisHalf + loaded), loaded}, h19);
   HistorySet(batterPosition, battingSide, batterPlayer, kLastResult, 15);
 }
 
@@ -1481,7 +1484,7 @@ void PlayByPlay::PlayOver() {
   }
   if (event64Mark) {
     streaksEnd();
-    if (!thirdOut) Say(69, {ball.hitType, pxp::CapAt(event64Count, 11)}, Say(67, {event64Position}) | kFollow);
+    if (!thirdOut) Say(69, {ball.hitType, pxp::Cap11(event64Count)}, Say(67, {event64Position}) | kFollow);
     return;
   }
   if (ballDead) {

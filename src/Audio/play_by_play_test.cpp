@@ -591,6 +591,23 @@ TEST_F(PlayByPlayTest, APitchWithoutPlayersReadyRecovers) {
   EXPECT_EQ(p_.commentaryPhase, 0);
 }
 
+// Event 38 asks for its call whenever the last pitch left location flags, and before the
+// at-bat's first pitch (flags -2) too; only flags 0 keep it quiet.
+TEST_F(PlayByPlayTest, Event38AsksUnlessTheLastPitchLeftNoFlags) {
+  Load();
+  struct Case {
+    int flags;
+    bool asked;
+  } cases[] = {{0, false}, {-2, true}, {4, true}};
+  for (const Case& c : cases) {
+    p_.pitchFlags = c.flags;
+    log_.clear();
+    p_.OnEvent(38, nullptr);
+    EXPECT_EQ(Events() == std::vector<int>{103}, c.asked) << c.flags;
+    p_.primary.FlushRow(0);
+  }
+}
+
 TEST_F(PlayByPlayTest, EndGameCases) {
   Load();
   p_.inning = 9;
@@ -1010,6 +1027,32 @@ TEST_F(PlayByPlayTest, ATagRightAfterTheCatchIsClose) {
   GameAudio::Instance()->elapsed = 0.0f;
 }
 
+// A pick-off throw (event 51) is called with its base; the play at that base that follows
+// is the pick-off's call (109, then 26 with the same words), out or safe, and the pick-off
+// is over: the next play at a base is an ordinary call (27).
+TEST_F(PlayByPlayTest, APickoffIsCalledAndSoIsItsPlayAtTheBase) {
+  Load();
+  struct Case {
+    int base, event, call;
+  } cases[] = {{1, 43, 1}, {1, 95, 0}, {2, 95, 0}};
+  for (const Case& c : cases) {
+    p_.PitchReset();
+    log_.clear();
+    p_.OnEvent(51, std::vector<int32_t>{c.base}.data());
+    ASSERT_EQ(log_.size(), 1u) << c.base;
+    EXPECT_EQ(log_[0].event, 25);
+    EXPECT_EQ(log_[0].words, std::vector<int32_t>{pxp::BaseBit(c.base)});
+    log_.clear();
+    int32_t play[9] = {4, c.base == 1 ? 2 : 3, 0, 0, 0, c.base, 0, 1, 0};
+    p_.OnEvent(c.event, play);
+    ASSERT_EQ(Events(), (std::vector<int>{109, 26})) << c.event;
+    int32_t again[9] = {4, 2, 0, 0, 0, c.base, 0, 1, 0};
+    p_.OnEvent(43, again);
+    EXPECT_EQ(Events(), std::vector<int>{27}) << "the pick-off's call is made once";
+    p_.primary.FlushRow(0);
+  }
+}
+
 // The last out at each of first, second and third: who made it, force or tag, on whom and
 // when, kept through the pitch; outs at home and safe calls leave them.
 TEST_F(PlayByPlayTest, TheLastOutAtEachBaseIsKept) {
@@ -1367,12 +1410,19 @@ TEST(PxpCodes, AveragesScoresErasAndCaps) {
   EXPECT_EQ(pxp::MarginCode(21), -2);
   EXPECT_EQ(pxp::Cap51(50), 50);
   EXPECT_EQ(pxp::Cap51(77), 51);
-  EXPECT_EQ(pxp::CapAt(10, 11), 10);
-  EXPECT_EQ(pxp::CapAt(12, 11), 11);
+  // Ten and more are one word, 11; the other caps keep their cap.
+  EXPECT_EQ(pxp::Cap11(9), 9);
+  EXPECT_EQ(pxp::Cap11(10), 11);
+  EXPECT_EQ(pxp::Cap11(12), 11);
+  EXPECT_EQ(pxp::CapAt(7, 7), 7);
+  EXPECT_EQ(pxp::CapAt(12, 7), 7);
   EXPECT_EQ(pxp::BaseBit(4), 8);
-  EXPECT_EQ(pxp::WallCode(390, 400), 2);
-  EXPECT_EQ(pxp::WallCode(365, 400), 1);
-  EXPECT_EQ(pxp::WallCode(300, 400), 0);
+  // How far past the wall: just over, well over, far over; short of it counts as just over.
+  struct Wall {
+    float carry;
+    int code;
+  } walls[] = {{410, 2}, {419.9f, 2}, {420, 1}, {439.9f, 1}, {440, 0}, {500, 0}, {300, 2}};
+  for (const Wall& w : walls) EXPECT_EQ(pxp::WallCode(w.carry, 400), w.code) << w.carry;
 }
 
 TEST(PxpCodes, DoublePlays) {

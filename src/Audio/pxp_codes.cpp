@@ -8,6 +8,7 @@
 namespace pxp {
 
 int CapAt(int n, int cap) { return n < cap ? n : cap; }
+int Cap11(int n) { return n < 10 ? n : 11; }
 int Cap10(int n) { return n < 10 ? n : 10; }
 int Cap51(int n) { return n <= 50 ? n : 51; }
 int Cap101(int n) { return n <= 100 ? n : 101; }
@@ -47,7 +48,9 @@ int BaseBit(int base) {
 }
 
 int WallCode(float carry, float wall) {
-  const float gap = wall - carry;
+  // How far past the wall the ball carried: a home run that just cleared it is 2, one that
+  // left the park by 40 feet or more 0. A ball held in the park is short of the wall: 2.
+  const float gap = carry - wall;
   if (gap < 20.0f) return 2;
   if (gap < 40.0f) return 1;
   return 0;

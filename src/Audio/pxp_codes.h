@@ -6,7 +6,8 @@
 
 namespace pxp {
 
-int CapAt(int n, int cap);      // n, at most cap (the 11, 7, 4 and 31 caps)
+int CapAt(int n, int cap);      // n, at most cap (the 7, 4 and 31 caps)
+int Cap11(int n);               // n below 10, else 11: ten and more are one word
 int Cap10(int n);               // n below 10, else 10
 int Cap51(int n);               // n up to 50, else 51
 int Cap101(int n);              // n up to 100, else 101

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/event_man.h"
+#include "core/league_data.h"
+#include "core/team_record.h"
 #include "src/Audio/dizu.h"
 #include "src/Audio/dizu_zor.h"
 
@@ -30,6 +32,22 @@ inline int32_t SpeechWord(const void* payload, int i) {
   int32_t v = 0;
   if (payload) std::memcpy(&v, static_cast<const uint8_t*>(payload) + 4 * i, 4);
   return v;
+}
+
+// The batter a batter-up payload {side, index} names, with his lineup slot. In a ball game the
+// index is a place of the nine-place batting order; in the home-run contest (game type 3) it
+// is the entrant, and the entrants are the roster's first places in order, all ten of them.
+struct BatterUpPlayer {
+  int player;
+  int slot;
+};
+inline BatterUpPlayer BatterUpPlayerGet(const void* payload) {
+  TeamRecord* t = LowMem_GameTeam(SpeechWord(payload, 0) == 0 ? 0 : 1);
+  if (t == nullptr) return {-1, -1};
+  const int index = SpeechWord(payload, 1);
+  const uint8_t* settings = LowMem_Settings();
+  if (settings != nullptr && settings[1] == 3) return {t->roster.PlayerAt(index), index};
+  return {t->roster.PlayerAtPosition(index), t->roster.LineupSlotOfPosition(index)};
 }
 
 // Subscribes (priority 2) or unsubscribes one handler to each of the events, in order.
