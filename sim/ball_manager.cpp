@@ -179,12 +179,6 @@ void CBallManager::CallBack() {
     }
 }
 
-void CBallManager::PathEmpty() {
-    if (BallPath* path = Path()) {
-        path->Clear();
-    }
-}
-
 void CBallManager::PredictionArm(float budget) {
     PhysicsWorld* world = World();
     if (world) {
