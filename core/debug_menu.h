@@ -40,7 +40,7 @@ struct DebugMenuItem {
     int cleared;
     DebugMenuItem* next;
     DebugMenuItem* prev;
-    char separator[32];  // "\n" (new line) or " ; " (same line)
+    char separator[32];  // "\n" (new line) or " ; " (same line), copied in by the builders
 };
 
 struct DebugMenuRoot;
@@ -53,10 +53,10 @@ struct DebugMenu {
     DebugMenu* next;
     DebugMenu* prev;
     int word0;          // 0
-    int windowSize;     // 13
+    int windowSize;  // 13: a word of the page record nothing reads
     int sameLineCount;  // further lines to put on the current display line
-    int word1;          // 1
-    int isRoot;         // only the root may take sub-pages
+    int word1;  // 1: a word of the page record nothing reads
+    int isRoot;  // only the root may take sub-pages
     DebugMenuItem* current = nullptr;  // the runtime's current line; none: the title
 
     // The runtime of the pages (debug_menu_runtime.cpp), which LONGHIT and the front end
@@ -71,7 +71,7 @@ struct DebugMenu {
 
 struct DebugMenuRoot : DebugMenu {
     DebugMenu* lastPage;
-    int rootWords[4];  // 0, 1, 0, 1
+    int rootWords[4];  // 0, 1, 0, 1: words of the root record nothing reads
     int visible = 0;   // Select shows and hides the pages
     int active = 0;    // 0 until the runtime's first update
     DebugMenu* currentPage = nullptr;

@@ -51,7 +51,7 @@ public:
     int homeComputer;
     int awayComputer;
     float frameTimeStep;
-    float fixedTimeStep;  // when not 0 the frame loop uses it as every frame's step
+    float fixedTimeStep;  // when not 0 the frame loop uses it as every frame's step; nothing here sets it
     int freeze;
     float coverSide;
     CTeam awayTeam;

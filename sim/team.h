@@ -138,7 +138,7 @@ public:
     int nextBattingOrderPosition = 0;
     int controller = 0;
     int batterPlayerId = -1;
-    float paceFactor = 1.0f;
+    float paceFactor = 1.0f;  // multiplies the running speeds of the team's people; nothing changes it
 
 private:
     // 1 when the slot is a runner who still counts (runner role, not put out).
