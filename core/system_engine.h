@@ -11,6 +11,10 @@ bool SystemEngine_Open();
 // closed and the engine torn down before it answers false.
 bool SystemEngine_StartGraphics(int width, int height, int depth, int zDepth, int flags);
 bool SystemEngine_RegisterImageReaders();
+// The engine names the image file of each stored mip level through this function
+// (texture name, mask name, level, make flags); it replaces the engine's own naming.
+using SystemMipNamer = int32_t (*)(char* name, char* maskName, int32_t level, int32_t flags);
+void SystemEngine_MipNamerSet(SystemMipNamer namer);
 void SystemEngine_SeedRandom(uint32_t seed);
 
 // What start-up asked of the engine, for tests and the report.
