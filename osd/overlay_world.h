@@ -42,6 +42,8 @@ class OverlayWorld {
   // ---- controllers ----
   virtual int PadConnectedBool(int pad) = 0;
   virtual int PadPressedGet(int pad) = 0;  // buttons newly pressed this frame
+  // The first connected controller 0-7 that newly pressed one of the buttons, -1 none.
+  virtual int PadFindPressed(int mask) = 0;
   // 1 while a script or a player can still press a button (false once a pad script ended).
   virtual int PadInputEndedBool() = 0;
   // ---- director ----
@@ -144,6 +146,11 @@ class OverlayWorldDefault : public OverlayWorld {
   int WinnerSideGet() override { return winnerSide; }
   int PadConnectedBool(int pad) override { return pad >= 0 && pad < 8 ? connected[pad] : 0; }
   int PadPressedGet(int pad) override { return pad >= 0 && pad < 8 && connected[pad] ? pressed[pad] : 0; }
+  int PadFindPressed(int mask) override {
+    for (int p = 0; p < 8; ++p)
+      if (PadPressedGet(p) & mask) return p;
+    return -1;
+  }
   int PadInputEndedBool() override { return inputEnded; }
   int DirectorStateGet() override { return directorState; }
   int OffenseCpuBool() override { return offenseCpu; }
