@@ -244,7 +244,13 @@ void CBallManager::Update(float dt) {
     } else {
         slowTime = 0.0f;
     }
-    // The speed print goes to the debug print routine, which prints nothing here.
+    // The debug page's speed print goes to the debug print routine, which prints nothing
+    // in this program.
+    if (speedPrint) {
+        Vec3 apex;
+        DebugPrintf("CBallManager::Update() - Ball Speed %f MPH appex %f\n ", double(VLen(velocity) * 0.6818182f),
+                    double(PathApexGet(&apex)->y));
+    }
     lastPosition = pos;
     previousFlags = flags;
     // A held ball fades with the player who holds it (a batter hidden for a play at the

@@ -234,7 +234,8 @@ public:
     int throwKind;
     int lowFlag;
     uint8_t stoppedBallEnd;  // "Timeout Play On Dead Ball", a toggle of the tuning page
-    uint8_t speedPrint;  // switches of the debug page
+    // Switches of the "AUTO HIT" debug page.
+    uint8_t speedPrint;
     uint8_t fixedLaunch;
     uint8_t randomLaunch;
     float launchHorizontal;  // degrees
