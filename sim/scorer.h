@@ -160,13 +160,13 @@ class CScorer {
   float awardTrotTimer = 0.0f;
   int atBatClosed = 1;
   float playEndTimer = 0.0f;
-  int playEndRunning = 0;  // the play-end timer's two flags; cleared with each play, read by nothing
-  int playEndWarned = 0;   // (see playEndRunning)
+  int playEndRunning = 0;  // the play-end timer runs (its end is judged in judgement.cpp)
+  int playEndWarned = 0;   // its last second was announced
   int pitchArmed = 1;
   int watchedLeadRunner = -1;
   int halfInningEnded = 0;
   int baseTargets[kSlots] = {};
-  Vec3 lastBallPos{};  // the ball's position at the end of the last update; nothing reads it
+  Vec3 lastBallPos{};  // the ball's position at the end of the last update (the fair/foul call reads it)
   int playPhase = 5;  // 5 after Init, 3 live play judged each frame, 4 decided or none
   int lastHolder = -1;
   int caughtBatter = 0;
