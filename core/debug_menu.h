@@ -89,6 +89,7 @@ void DebugMenu_PageBegin(DebugMenu* page, const char* title);
 void DebugMenu_AddLabel(DebugMenu* page, const char* text);
 void DebugMenu_AddToggle(DebugMenu* page, const char* label, void* flag);
 void DebugMenu_AddInt(DebugMenu* page, const char* label, int* value, int mask);
+// A builder of the shared set; no page of this program takes a limited integer.
 void DebugMenu_AddIntLimited(DebugMenu* page, const char* label, int* value, int limit, DebugMenuCallback callback,
                              void* user);
 void DebugMenu_AddIntStep(DebugMenu* page, const char* label, int* value, int step, DebugMenuCallback callback,
@@ -110,4 +111,5 @@ extern void (*g_DebugMenuLineSink)(const char* line);
 
 // Debug text outputs: they print nothing in this program.
 void DebugPrintf(const char* format, ...);
+// The second of them; nothing in this program calls it.
 void EmptyStub(const char* format, ...);

@@ -165,6 +165,7 @@ public:
     // ---- path queries (times are path times in seconds) ----
     Vec3* PathPosAt(Vec3* out, float t);
     Vec3* PathPosGet(Vec3* out, float dt);
+    // No rule of this program asks it.
     int TargetPosGet(Vec3* out);
     Vec3* PathApexGet(Vec3* out);
     // The velocity over the players' frame (PlayerManager::animStep) ahead of the path time.

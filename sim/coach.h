@@ -92,6 +92,7 @@ public:
     int FoulFlyBool();
     int FlyCatchPendingBool();
     void FlagsClear();
+    // Meant for the director, which does not ask it.
     Vec3 PrimaryPosGet();
     void RunnersRun();
     void RunnersHold();

@@ -37,6 +37,7 @@ public:
     // touches nothing stored.
     const Vec3& BaseTargetGet(int type, int variant);
     float BaseTargetXGet(int type, int variant);
+    // The height is kept beside x and z; nothing reads it.
     float BaseTargetYGet(int type, int variant);
     float BaseTargetZGet(int type, int variant);
     // The covering angle of a base type in degrees (0 faces +z), recomputed first.
