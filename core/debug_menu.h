@@ -40,7 +40,7 @@ struct DebugMenuItem {
     int cleared;
     DebugMenuItem* next;
     DebugMenuItem* prev;
-    char separator[32];  // "\n" (new line) or " ; " (same line)
+    char separator[32];  // "\n" (new line) or " ; " (same line), copied in by the builders
 };
 
 struct DebugMenuRoot;
@@ -53,10 +53,10 @@ struct DebugMenu {
     DebugMenu* next;
     DebugMenu* prev;
     int word0;          // 0
-    int windowSize;     // 13
+    int windowSize;  // 13: a word of the page record nothing reads
     int sameLineCount;  // further lines to put on the current display line
-    int word1;          // 1
-    int isRoot;         // only the root may take sub-pages
+    int word1;  // 1: a word of the page record nothing reads
+    int isRoot;  // only the root may take sub-pages
     DebugMenuItem* current = nullptr;  // the runtime's current line; none: the title
 
     // The runtime of the pages (debug_menu_runtime.cpp), which LONGHIT and the front end
@@ -71,7 +71,7 @@ struct DebugMenu {
 
 struct DebugMenuRoot : DebugMenu {
     DebugMenu* lastPage;
-    int rootWords[4];  // 0, 1, 0, 1
+    int rootWords[4];  // 0, 1, 0, 1: words of the root record nothing reads
     int visible = 0;   // Select shows and hides the pages
     int active = 0;    // 0 until the runtime's first update
     DebugMenu* currentPage = nullptr;
@@ -89,6 +89,7 @@ void DebugMenu_PageBegin(DebugMenu* page, const char* title);
 void DebugMenu_AddLabel(DebugMenu* page, const char* text);
 void DebugMenu_AddToggle(DebugMenu* page, const char* label, void* flag);
 void DebugMenu_AddInt(DebugMenu* page, const char* label, int* value, int mask);
+// A builder of the shared set; no page of this program takes a limited integer.
 void DebugMenu_AddIntLimited(DebugMenu* page, const char* label, int* value, int limit, DebugMenuCallback callback,
                              void* user);
 void DebugMenu_AddIntStep(DebugMenu* page, const char* label, int* value, int step, DebugMenuCallback callback,
@@ -110,4 +111,5 @@ extern void (*g_DebugMenuLineSink)(const char* line);
 
 // Debug text outputs: they print nothing in this program.
 void DebugPrintf(const char* format, ...);
+// The second of them; nothing in this program calls it.
 void EmptyStub(const char* format, ...);

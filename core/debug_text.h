@@ -14,10 +14,10 @@ class DebugText {
 
   void* charset = nullptr;
   int glyphWidth = 0;
-  int glyphHeight = 0;
+  int glyphHeight = 0;  // set from the character set through its size query
   int lineCount = 0;
   char lines[kLines][kLineBytes] = {};
-  uint32_t foreground = 0xFFFFFFFFu;
+  uint32_t foreground = 0xFFFFFFFFu;  // the colours the character set is made in
   uint32_t background = 0xFF000000u;
-  int printed = 0;  // lines drawn by the last flush
+  int printed = 0;  // lines drawn by the last flush, for the tests
 };

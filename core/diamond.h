@@ -24,6 +24,7 @@ int InFairWedge(const Vec3* point);
 int BaseWithin(const Vec3* point, float radius);
 int NextBase(const Vec3* point);
 int NearestBase(const Vec3* point);
+// Kept with the other diamond queries; no rule of this program asks it.
 int NearDiamond(const Vec3* point);
 // Where the ray from centre through point leaves the plateau rectangle; 0 when the
 // direction is degenerate.

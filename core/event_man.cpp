@@ -218,15 +218,12 @@ void EventMan::AnimEventsPost() {
 }
 
 void EventMan::AnimEventPost(int player, int home, int tagId, float tagTime) {
-    AnimTagEvent e{player, home, tagId, tagTime};
+    AnimTagEvent e{.player = player, .home = home, .tagId = tagId, .tagTime = tagTime};
     Post(EVENT_ANIM_TAG, &e, 0);
 }
 
 int EventMan::ListenerCount(int event) { return ValidEvent(event) ? s_lists[event].count : 0; }
 int EventMan::FirstListener(int event) { return ValidEvent(event) ? s_lists[event].first : -1; }
-int EventMan::NextListener(int slot) {
-    return slot >= 0 && slot < kListenerSlots ? s_listeners[slot].next : -1;
-}
 int EventMan::DeferredInUse(int slot) {
     return slot >= 0 && slot < kDeferredSlots ? s_deferred[slot].inUse : 0;
 }

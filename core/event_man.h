@@ -106,7 +106,6 @@ public:
     // Read-only views for diagnostics and tests.
     static int ListenerCount(int event);
     static int FirstListener(int event);
-    static int NextListener(int slot);
     static int DeferredInUse(int slot);
     static int DeferredEvent(int slot);
     static int Depth();

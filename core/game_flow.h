@@ -209,7 +209,7 @@ class GameFlowMan : public GameFlowBase {
   int fastPlay = 0;
 
   // Tuning page "GameFlow".
-  int endPlayTimeout = 1;  // "End Play Timeout"
+  int endPlayTimeout = 1;  // "End Play Timeout", a toggle of the tuning page
   int deadBallLatch = 0;
 
  private:

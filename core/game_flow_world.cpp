@@ -70,7 +70,7 @@ class ProgramFlowWorld : public GameFlowWorld {
   int BatteryPresentBool() override { return Body(0) != nullptr && Defense()->PitcherGet() != nullptr ? 1 : 0; }
   int CatcherBodyPresentBool() override { return Body(1) != nullptr ? 1 : 0; }
   int Slot0RoleGet() override { return Defense()->slots[0].RoleGet(); }
-  int BodyTaskGet(int slot) override { return Body(slot) != nullptr ? Body(slot)->activeTask : 0; }
+  int BodyTaskGet(int slot) override { return Body(slot) != nullptr ? Body(slot)->role : 0; }
   void BodyTaskAssign(int slot, int task) override {
     if (Body(slot) != nullptr) CPlayerMotion::AssignTask(Body(slot), task, nullptr, 0);
   }
@@ -89,7 +89,7 @@ class ProgramFlowWorld : public GameFlowWorld {
     CTeam* t = Offense();
     for (int s = t->LineupFirstGet(1); s <= t->LineupLastGet(1); ++s) {
       const CPlayerMotion* b = t->slots[s].body;
-      if (b != nullptr && !b->parked && b->activeTask == 5 && b->runnerTask.actionNumber >= 11 &&
+      if (b != nullptr && !b->parked && b->role == 5 && b->runnerTask.actionNumber >= 11 &&
           b->runnerTask.actionNumber <= 13) {
         return 1;
       }
@@ -102,7 +102,7 @@ class ProgramFlowWorld : public GameFlowWorld {
     CTeam* t = Offense();
     for (int s = 0; s < CTeam::kSlots; ++s) {
       CPlayerMotion* b = t->slots[s].body;
-      if (b != nullptr && b->activeTask == 1) CPlayerMotion::TaskIdle(b, 1);
+      if (b != nullptr && b->role == 1) CPlayerMotion::TaskIdle(b, 1);
     }
   }
 
@@ -156,14 +156,14 @@ class ProgramFlowWorld : public GameFlowWorld {
   int HolderTaskGet() override {
     const Kinematics* h = g_ballManager.holder;
     const CPlayerMotion* b = h != nullptr ? CPlayerMotion::GetPlayer(h->team, h->slot) : nullptr;
-    return b != nullptr ? b->activeTask : 0;
+    return b != nullptr ? b->role : 0;
   }
   // A catcher who caught a pitch with a throw to a base asked of him throws it from the
   // catch (or from standing); until the ball leaves his hand the play goes on.
   int HolderThrowingBool() override {
     const Kinematics* h = g_ballManager.holder;
     const CPlayerMotion* b = h != nullptr ? CPlayerMotion::GetPlayer(h->team, h->slot) : nullptr;
-    if (b == nullptr || b->activeTask != BODY_CATCHER) return 0;
+    if (b == nullptr || b->role != BODY_CATCHER) return 0;
     const int s = b->catcherTask.action.state;
     return s == catcher_state::kCatchThrow || s == catcher_state::kBaseThrow ? 1 : 0;
   }

@@ -81,7 +81,7 @@ struct LowMemBlockDesc {
   uint32_t width;        // pixels (64)
   uint32_t rows;
   uint32_t bufferWidth;  // units of 64 pixels (1)
-  uint32_t blockAddress; // console address of the block
+  uint32_t blockAddress;  // console address of the block; stored for the parking record, not read back
   uint32_t cleared;
 };
 static_assert(sizeof(LowMemBlockDesc) == 32);

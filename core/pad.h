@@ -39,8 +39,8 @@ struct PadRecord {
   int connectState;      // 0, 40-42, 70-75, 99
   int vibrationPending;  // motor values must be sent
   uint8_t motors[6];     // small motor 0/1, large motor 0-255, four more sent as they are
-  uint8_t motorAlign[6];
-  uint8_t readBuffer[32];  // status, kind, two button bytes, rx, ry, lx, ly, twelve pressures
+  uint8_t motorAlign[6];  // copied from the fixed alignment table when the pad is set up
+  uint8_t readBuffer[32];  // filled by the pad read: status, kind, two button bytes, rx, ry, lx, ly, twelve pressures
   int vibrationFrames;   // frames before the motors are stopped
   uint16_t buttons, previousButtons;
   uint16_t released, pressed;
@@ -48,8 +48,8 @@ struct PadRecord {
   uint16_t repeatMask, repeatButtons;
   uint16_t rightStickX, leftStickX, rightStickY, leftStickY;  // 0-255, centre 128
   uint8_t pressure[12];  // right left up down triangle circle cross square L1 R1 L2 R2
-  int rightStickAsButtons;
-  int leftStickAsButtons;
+  int rightStickAsButtons;  // 1 after reset; no caller switches it off
+  int leftStickAsButtons;  // 1 after reset; no caller switches it off
   float rightAngle, leftAngle;          // atan2(x, y): 0 pushed up, positive to the right
   float rightMagnitude, leftMagnitude;  // 0-1
   float rightX, leftX, rightY, leftY;   // shaped, -1 to 1, up positive

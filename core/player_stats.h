@@ -23,6 +23,7 @@ struct PlayerStats {
   // Ratios; 0 when the divisor is 0.
   float BattingRatio(int kind);   // 0 average, 1..9 splits, 10 slugging, 11 on-base
   float PitchingRatio(int kind);  // 0..2 opponents' averages, 3 ERA, 4 winning percentage
+  // Kept with the other ratios; no screen of this program shows it.
   float FieldingRatio(int noneFlag);
   float PairRatio(int noneFlag);
 

@@ -56,4 +56,5 @@ void System_ClearFrameBuffer(uint8_t red, uint8_t green, uint8_t blue, uint8_t a
 // Builds the clear packet into `out` (the tag and ten writes, 11 x 16 bytes); returns its
 // byte count. System_ClearFrameBuffer sends what this builds.
 int System_BuildClearPacket(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, void* out, int capacity);
+// The frame buffer's size in pages; nothing in this program asks it.
 int System_FrameBufferPages(int flags, int width, int height);

@@ -16,6 +16,7 @@
 #include "vevuz/plugin/userdata/rpusrdat.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
 #include "vevuz/world/rpworld.h"
 
@@ -99,6 +100,8 @@ bool SystemEngine_StartGraphics(int width, int height, int depth, int zDepth, in
 
 // The game reads every picture through its own TGA reader.
 bool SystemEngine_RegisterImageReaders() { return RwImageFormatRegister("tga", TgaReader, nullptr); }
+
+void SystemEngine_MipNamerSet(SystemMipNamer namer) { RwTextureMipNameCallbackSet(namer); }
 
 void SystemEngine_SeedRandom(uint32_t seed) {
   s_log.seed = seed;

@@ -24,6 +24,7 @@
 #include "tools/iso_writer.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/bafsys.h"
 
 namespace {
@@ -260,6 +261,10 @@ TEST(EngineStart, StepsRecordWhatStartUpAsked) {
   EXPECT_EQ(SystemEngine_Log().dmaMemoryBytes, 614400u);
   EXPECT_GE(System_VBlankHandlerId(), 0) << "graphics start installs the blank handler";
   EXPECT_EQ(System_RegisterImageReaders(), 1);
+  char name[kTextureNameLength] = "grass", mask[kTextureNameLength] = "grassm";
+  RwTextureMipNameApply(name, mask, 3, 0);
+  EXPECT_STREQ(name, "grass_3") << "a stored mip level's image is named the game's way";
+  EXPECT_STREQ(mask, "grassm_3");
   System_RemoveVBlankHandler();
   // Stopped again, so that a test after this one in the same process can start it.
   RwEngineHalt();

@@ -31,6 +31,7 @@ struct Roster {
   int Count(int group) const;  // 0..capacity, whatever the stored word says
   int PlayerInGroup(int group, int index) const;
   int PlayerAt(int overall) const;
+  // No caller: the stat screen tells the farm group by place.
   int GroupOfIndex(int overall) const;
   int PlayerAtSlot(int place) const;
   int SlotOf(int player) const;

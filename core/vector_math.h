@@ -35,7 +35,7 @@ float VecDistSqXZ(const Vec3* a, const Vec3* b);
 void Vec4FromVec3(Vec4* out, const Vec3* in);
 void Vec3Assign(Vec3* out, const Vec3* in);
 float Vec3AngleBetween(const Vec3* a, const Vec3* b);
-float Vec3AngleBetweenHeightOf(const Vec3* a, const Vec3* b);
+float Vec3AngleBetweenHeightOf(const Vec3* a, const Vec3* b);  // unused here, kept with the library
 void Vec3TransformPoint(Vec3* out, const Vec3* point, const Matrix4* m);
 float Vec3ProjectParam(const Vec3* point, const Vec3* from, const Vec3* to);
 // Returns 1 when `to` lies in or on the sphere; 0 otherwise. `out` is written only when
@@ -49,10 +49,10 @@ int Segment2DIntersectInPlane(Vec3* out, const Vec3* a0, const Vec3* a1, const V
 // ---- Matrices ----
 void Matrix4Identity(Matrix4* m);
 void Matrix4Multiply(Matrix4* out, const Matrix4* a, const Matrix4* b);  // out must not be a or b
-void Matrix4MultiplyUpperInPlace(Matrix4* a, const Matrix4* b);
-void Matrix4ScaleRows(Matrix4* m, float s);
+void Matrix4MultiplyUpperInPlace(Matrix4* a, const Matrix4* b);  // unused here, kept with the library
+void Matrix4ScaleRows(Matrix4* m, float s);  // unused here, kept with the library
 void Matrix4ScaleAxes(Matrix4* m, float sx, float sy, float sz);
-void Matrix4AxisLengths(const Matrix4* m, Vec3* out);
+void Matrix4AxisLengths(const Matrix4* m, Vec3* out);  // unused here, kept with the library
 void Matrix4NormalizeRows(Matrix4* m);
 void Matrix4Orthonormalize(Matrix4* m);
 void Matrix4RotationX(Matrix4* m, float angle);
@@ -64,13 +64,13 @@ void Matrix4FromEulerOrder(Matrix4* m, const Vec3* angles, const char* order);
 void Matrix4FromEulerXYZ(Matrix4* m, const Vec3* angles);
 void Matrix4FromAxisAngle(Matrix4* m, const Vec3* axis, float angle);
 void Matrix4FromQuat(Matrix4* m, const Quat* q);
-void Matrix4Orbit(Matrix4* m, float distance, float yaw, float pitch, float roll);
-void Matrix4RotationTranspose(const Matrix4* m, Matrix4* out);
+void Matrix4Orbit(Matrix4* m, float distance, float yaw, float pitch, float roll);  // unused here, kept with the library
+void Matrix4RotationTranspose(const Matrix4* m, Matrix4* out);  // unused here, kept with the library
 void Matrix4InverseRigid(const Matrix4* m, Matrix4* out);  // out must differ from m
-Matrix4* Matrix4InverseRigidSafe(Matrix4* out, const Matrix4* m);
+Matrix4* Matrix4InverseRigidSafe(Matrix4* out, const Matrix4* m);  // unused here, kept with the library
 void Matrix4InverseScaled(const Matrix4* m, Matrix4* out, float sx, float sy, float sz);
-Matrix4* Matrix4InverseScaledSafe(Matrix4* out, const Matrix4* m, float sx, float sy, float sz);
-Matrix4* Matrix4Inverse(Matrix4* out, const Matrix4* m);
+Matrix4* Matrix4InverseScaledSafe(Matrix4* out, const Matrix4* m, float sx, float sy, float sz);  // unused here, kept with the library
+Matrix4* Matrix4Inverse(Matrix4* out, const Matrix4* m);  // unused here, kept with the library
 float Det2(float a, float b, float c, float d);
 float Det3(float a, float b, float c, float d, float e, float f, float g, float h, float i);
 

@@ -181,7 +181,7 @@ void CDirector::EntryActions() {
         // crossed the plate, which the at-bat's pitch log keeps (the ball itself lies in
         // the catcher's glove by now).
         const Vec3 b = world->BallPlatePointGet();
-        const PitchResultEvent e{{b.x, b.y, b.z, world->BallPitchValueGet()}, world->LastPitchGet()};
+        const PitchResultEvent e{.ball = {b.x, b.y, b.z, world->BallPitchValueGet()}, .strike = world->LastPitchGet()};
         EventMan::Post(EVENT_PITCH_RESULT, &e, 0, sizeof e);
         OSDGraphics::CountPitchLineShow(PanelSide(), world->LastPitchGet(),
                                         static_cast<int>(world->BallPitchSpeedGet()));

@@ -93,7 +93,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   // approach, 2 settling, 3 set in the box), 0 while his body plays no batter action.
   int BatterApproachGet(const void* b) override {
     const CPlayerMotion* body = static_cast<const CBatter*>(b)->body;
-    return body != nullptr && body->activeTask == BODY_BATTER ? body->batterTask.action.state : 0;
+    return body != nullptr && body->role == BODY_BATTER ? body->batterTask.action.state : 0;
   }
 
   int PitcherPresentBool() override { return Pitcher() != nullptr; }

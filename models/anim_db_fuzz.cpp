@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(file, data + 1, size - 1);
   if (!AnimMan::BinProblem(file, size - 1, compressed, compressed ? "fuzz.xbn" : "fuzz.anm").empty()) return 0;
   const int database = 3;
-  AnimMan::BindBin(file, database, compressed);
+  AnimMan::BindBin(file, int(size - 1), database, compressed);
   for (int i = 0; i < AnimMan::g_NumAnims[database]; ++i) {
     if (FileInfo* info = AnimMan::GetFileInfo(i, database)) (void)info->flags;
     (void)AnimMan::GetAnimSlot(i, database);

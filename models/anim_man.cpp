@@ -223,7 +223,7 @@ int AnimMan::LoadBin(const char* path, int database) {
   RememberPath(database, path);
   const std::string problem = BinProblem(file, uint64_t(size), Compressed(path), path);
   if (!problem.empty()) plat::Halt("%s", problem.c_str());
-  BindBin(file, database, Compressed(path));
+  BindBin(file, size, database, Compressed(path));
   return 1;
 }
 
@@ -253,32 +253,30 @@ std::string AnimMan::BinProblem(const uint8_t* file, uint64_t size, bool compres
   return std::string();
 }
 
-void AnimMan::BindBin(uint8_t* file, int database, bool compressed) {
-  BinBlock a, b;
-  CheckBlock(&a, file, 0xFFFFFFFFu);
-  const uint32_t bStart = a.End();
-  CheckBlock(&b, file + bStart, 0xFFFFFFFFu);
-  const uint8_t* pose = nullptr;
-  uint32_t poseCount = 0;
-  if (compressed) {
-    const uint64_t at = uint64_t(bStart) + b.End();
-    poseCount = Word(file + at);
-    pose = file + at + 4;
-  }
+void AnimMan::BindBin(uint8_t* file, int size, int database, bool compressed) {
+  // BinProblem passed the file, so every entry lies whole in its block and the generic
+  // bin-data look-ups find the clips, the file infos right after the clips, and the base
+  // pose right after the file infos.
+  BinBlock a;
+  CheckBlock(&a, file, uint64_t(size));
+  const int count = int(a.count);
+  auto* infos = static_cast<uint8_t*>(BinData_Entry(count - 1, file, size));
+  const int infoBytes = size - int(infos - file);
 
-  // Everything checked: bind the clips in place.
-  g_NumAnims[database] = int(a.count);
-  for (uint32_t i = 0; i < a.count; ++i) {
-    AnimWrap::InitByMem(&g_Anims[database][i], file + a.EntryOffset(i), int(a.EntrySize(i)), compressed, 0, nullptr);
+  g_NumAnims[database] = count;
+  for (int i = 0; i < count; ++i) {
+    auto* clip = static_cast<uint8_t*>(GetBinDataPointer(i, file, size));
+    AnimWrap::InitByMem(&g_Anims[database][i], clip, int(a.EntrySize(uint32_t(i))), compressed, 0, nullptr);
     g_FileFlags[database][i] = 0;
     g_RootVelocity[database][i] = Vec3{0, 0, 0};
   }
-  for (uint32_t i = 0; i < b.count; ++i) {
-    BindInfo(database, int(i), reinterpret_cast<FileInfo*>(file + bStart + b.EntryOffset(i)));
+  for (int i = 0; i < count; ++i) {
+    BindInfo(database, i, static_cast<FileInfo*>(GetBinDataPointer(i, infos, infoBytes)));
   }
   if (compressed) {
-    g_BasePose = reinterpret_cast<const Vec3*>(pose);
-    g_BasePoseCount = int(poseCount);
+    const auto* pose = static_cast<const uint8_t*>(BinData_Entry(count - 1, infos, infoBytes));
+    g_BasePoseCount = int(Word(pose));
+    g_BasePose = reinterpret_cast<const Vec3*>(pose + 4);
   }
 }
 

@@ -109,7 +109,7 @@ class AnimMan {
   // with, empty when the file can be bound. Reads nothing outside [file, file + size).
   static std::string BinProblem(const uint8_t* file, uint64_t size, bool compressed, const char* path);
   // Binds the clips, file infos and base pose of a file BinProblem passed, in place.
-  static void BindBin(uint8_t* file, int database, bool compressed);
+  static void BindBin(uint8_t* file, int size, int database, bool compressed);
   static int LoadBinSelective(const char* path, int database, int* indexList, int count, int stanceFlag);
   static void Load_AI_Lines();
 

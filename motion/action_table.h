@@ -104,7 +104,7 @@ struct PlayerSetup {
     int32_t stanceIndex;  // 0-25
     Vec3 onDeck;          // the batting side's on-deck point
     int32_t group;        // 1 when (onDeck.x > 0) == (battingSide != 0)
-    int32_t onDeckRight;  // 1 when onDeck.x > 0
+    int32_t onDeckRight;  // 1 when onDeck.x > 0; nothing reads it
     int32_t build;        // 0-4
     int32_t extra;        // roster byte 56 carried along
     int32_t battingSide;  // 1 bats right (as authored), 0 bats left (mirrored)

@@ -112,8 +112,13 @@ struct Filler {
         for (int kind = 0; kind < 17; ++kind) {
             for (int oct = 0; oct < 8; ++oct) {
                 const ThrowKind& k = kThrowKinds[kind];
-                FielderThrowTable[oct + 8 * kind] = FielderThrowRow{k.anim[oct], 1, kind, kind == 15 && oct == 0 ? 6 : k.speedClass,
-                                                          oct, k.lo, k.hi};
+                FielderThrowTable[oct + 8 * kind] = FielderThrowRow{.animation = k.anim[oct],
+                                                                    .weight = 1,
+                                                                    .kind = kind,
+                                                                    .speedClass = kind == 15 && oct == 0 ? 6 : k.speedClass,
+                                                                    .octant = oct,
+                                                                    .minDistance = k.lo,
+                                                                    .maxDistance = k.hi};
             }
         }
     }

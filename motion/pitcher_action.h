@@ -60,7 +60,7 @@ public:
     float releaseTime = 0.0f;
     int32_t* startPoint = nullptr;
     int32_t mirrored = 0;
-    int32_t idleTimersOn = 1;
+    int32_t idleTimersOn = 1;  // 1: the idle timers run; nothing stops them
     int32_t bothCpu = 0;
     int32_t stretch = 0;
 

@@ -84,17 +84,14 @@ public:
     uint32_t magic = 0;
     int32_t team = -1;
     int32_t slot = -1;
-    union {
-        int32_t role = 0;    // BodyRole
-        int32_t activeTask;  // the name the match rules use for the role
-    };
+    int32_t role = 0;  // BodyRole
     int32_t stepped = 0;
     int32_t parked = 0;
     int32_t reshowPending = 0;
     PlayerRecord* pitcherSubPending = nullptr;
     PlayerRecord* playerSubPending = nullptr;
     int32_t savedDatabase = 0;
-    int32_t savedAnimation = 0;
+    int32_t savedAnimation = 0;  // noted with savedDatabase when a substitution parks the body
     float runSpeed = 0.0f;  // miles per hour, set when the body becomes a fielder or runner
     CTaskFielder fielderTask;
     CTaskPitcher pitcherTask;
@@ -108,13 +105,13 @@ public:
     Kinematics skeleton;  // the slot's character; the match rules read it directly
 
     // Words the match rules keep on the body.
-    int reactFlag = 0;
+    int reactFlag = 0;  // set and cleared by the slot's react rules; the tasks do not wait on it
     int controlWords[2] = {};
     float baseSpeed = 0.0f;  // the speed AssignTask set (the rules add bursts to runSpeed)
     float heading = 0.0f;    // the rules' facing of a fielder, radians (0 faces +z)
     // Diagnostics the rules' tests read: how often the body was idled, the place of its
     // latest step in the frame's order of steps and the last command its task saw.
-    int idleCount = 0;
+    int idleCount = 0;  // how often the body was idled, for the tests
     int updateStamp = 0;
     int lastCommand = 0;  // the last non-zero command word the body was stepped with
 };

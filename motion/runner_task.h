@@ -55,18 +55,15 @@ public:
     Vec3 lastPosition{};
     float lastAngle = 0.0f;
     float commandHold = 0.0f;
-    union {
-        int32_t* commandWord = nullptr;
-        int32_t* stateCode;  // the name the match rules bind
-    };
+    int32_t* commandWord = nullptr;  // the line-up slot's one-frame command word
     int32_t commandCodes[kCodes];
     // Arrival flags, in the order that decides the arrival.
     int32_t slideForm1Cmd = 0, slideForm0Cmd = 0, haltSide1Cmd = 0, haltSide0Cmd = 0, brakeForm1Cmd = 0,
             brakeForm0Cmd = 0, arriveKind2Cmd = 0, arriveKind1Cmd = 0, arriveKind3Cmd = 0, arriveKind5Cmd = 0,
             arriveKind6Cmd = 0, readyCmd = 0;
-    int32_t placeOn = 1;
+    int32_t placeOn = 1;  // 1: the settle step may place the skeleton; Init and Start set it
     int32_t celebrateArmed = 0;
-    int32_t settleFull = 0;
+    int32_t settleFull = 0;  // 1: the partial settle runs the base-line part in every state; nothing sets it
     int32_t linesOn = 1;
     float triggerDistance = -1.0f;
     Vec3 basePoints[4]{};  // first, second, third, home

@@ -458,9 +458,7 @@ void OSDGraphics::Update(int phase, float dt) {
       // Start on either controller opens the pause menu for the first controller that
       // pressed it; not once the game is over.
       if (!w->GameOverBool() && (both & kButtonStart)) {
-        int pad = -1;
-        for (int p = 0; p < 8 && pad < 0; ++p)
-          if (w->PadConnectedBool(p) && (w->PadPressedGet(p) & kButtonStart)) pad = p;
+        const int pad = w->PadFindPressed(kButtonStart);
         if (pad >= 0) {
           menuController = pad;
           lineScoreWasUp = panels.lineScore;

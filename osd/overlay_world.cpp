@@ -86,6 +86,7 @@ class ProgramOverlayWorld : public OverlayWorld {
   int WinnerSideGet() override { return CManagerAI::WinnerSideGet(); }
   int PadConnectedBool(int pad) override { return Pad::ConnectedBool(pad); }
   int PadPressedGet(int pad) override { return Pad::PressedGet(pad); }
+  int PadFindPressed(int mask) override { return Pad::FindPressed(uint16_t(mask)); }
   int PadInputEndedBool() override { return plat::PadHostInputEnded() ? 1 : 0; }
   int DirectorStateGet() override { return g_director.state; }
   int OffenseCpuBool() override { return g_director.OffenseCpuBool(); }

@@ -42,6 +42,8 @@ class OverlayWorld {
   // ---- controllers ----
   virtual int PadConnectedBool(int pad) = 0;
   virtual int PadPressedGet(int pad) = 0;  // buttons newly pressed this frame
+  // The first connected controller 0-7 that newly pressed one of the buttons, -1 none.
+  virtual int PadFindPressed(int mask) = 0;
   // 1 while a script or a player can still press a button (false once a pad script ended).
   virtual int PadInputEndedBool() = 0;
   // ---- director ----

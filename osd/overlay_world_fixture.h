@@ -58,6 +58,11 @@ class OverlayWorldDefault : public OverlayWorld {
   int WinnerSideGet() override { return winnerSide; }
   int PadConnectedBool(int pad) override { return pad >= 0 && pad < 8 ? connected[pad] : 0; }
   int PadPressedGet(int pad) override { return pad >= 0 && pad < 8 && connected[pad] ? pressed[pad] : 0; }
+  int PadFindPressed(int mask) override {
+    for (int p = 0; p < 8; ++p)
+      if (PadPressedGet(p) & mask) return p;
+    return -1;
+  }
   int PadInputEndedBool() override { return inputEnded; }
   int DirectorStateGet() override { return directorState; }
   int OffenseCpuBool() override { return offenseCpu; }

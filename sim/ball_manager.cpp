@@ -179,12 +179,6 @@ void CBallManager::CallBack() {
     }
 }
 
-void CBallManager::PathEmpty() {
-    if (BallPath* path = Path()) {
-        path->Clear();
-    }
-}
-
 void CBallManager::PredictionArm(float budget) {
     PhysicsWorld* world = World();
     if (world) {
@@ -250,7 +244,13 @@ void CBallManager::Update(float dt) {
     } else {
         slowTime = 0.0f;
     }
-    // The speed print goes to the debug print routine, which prints nothing here.
+    // The debug page's speed print goes to the debug print routine, which prints nothing
+    // in this program.
+    if (speedPrint) {
+        Vec3 apex;
+        DebugPrintf("CBallManager::Update() - Ball Speed %f MPH appex %f\n ", double(VLen(velocity) * 0.6818182f),
+                    double(PathApexGet(&apex)->y));
+    }
     lastPosition = pos;
     previousFlags = flags;
     // A held ball fades with the player who holds it (a batter hidden for a play at the

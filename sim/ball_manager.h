@@ -165,6 +165,7 @@ public:
     // ---- path queries (times are path times in seconds) ----
     Vec3* PathPosAt(Vec3* out, float t);
     Vec3* PathPosGet(Vec3* out, float dt);
+    // No rule of this program asks it.
     int TargetPosGet(Vec3* out);
     Vec3* PathApexGet(Vec3* out);
     // The velocity over the players' frame (PlayerManager::animStep) ahead of the path time.
@@ -192,9 +193,9 @@ public:
     Vec3 velocity;
     uint32_t flags;
     uint32_t hitMarks;
-    uint32_t previousFlags;
+    uint32_t previousFlags;  // the flags word as it stood at the end of the last update; nothing reads it
     int eventIndex;
-    Vec4 fairPoint;          // x, y, z, path time
+    Vec4 fairPoint;  // x, y, z, path time: where the ball was judged fair; nothing reads it
     Vec4 foulPoint;
     Vec4 groundRuleDoublePoint;
     Vec4 homeRunPoint;
@@ -216,7 +217,7 @@ public:
     Vec3 breakVelocity;
     float speed;
     float lastPitchSpeed;
-    float launchSpeedRequest;
+    float launchSpeedRequest;  // the speed a throw released at 0 mph would take; the set-ups clear it
     float arrivalRadius;
     float headsUp;
     float pathTime;
@@ -224,7 +225,7 @@ public:
     float targetTime;
     float heldTime;
     float slowTime;
-    float elevationCap;
+    float elevationCap;  // radians; no throw changes it
     float slowPathMark;
     float catchHint;  // seconds while a fielder who committed to the ball keeps the others off it
     int shortThrow;
@@ -233,7 +234,8 @@ public:
     int jitter;
     int throwKind;
     int lowFlag;
-    uint8_t stoppedBallEnd;
+    uint8_t stoppedBallEnd;  // "Timeout Play On Dead Ball", a toggle of the tuning page
+    // Switches of the "AUTO HIT" debug page.
     uint8_t speedPrint;
     uint8_t fixedLaunch;
     uint8_t randomLaunch;
@@ -253,7 +255,6 @@ public:
 
 private:
     void CallBack();
-    void PathEmpty();
     void PredictionArm(float budget);
     void BallPlaceAtPath(float t);
     void BallPlace(const Matrix4& m);

@@ -106,25 +106,25 @@ public:
     int onBase = 0;          // the base 1-4 he touches now, 0 between bases
     float targetMatrix[16];  // identity, last row the target point
     float taskMatrix[16];    // the copy the runner task steers by
-    int spare340 = 0;
-    int animWord = 0;
-    float slideDistance = 18.0f;  // within this of the target the near-base decision is taken
+    int spare340 = 0;  // a word of the runner record: cleared at every start, read by nothing
+    int animWord = 0;  // copied each frame from the skeleton's animation record; nothing decides on it
+    float slideDistance = 18.0f;  // within this of the target the near-base decision is taken; a fixed margin
     int nearBaseDone = 0;
-    float roundDistance = 15.0f;
-    float advanceMargin = 2.5f;
-    float holdMargin = 3.0f;
-    float stopMargin = 0.5f;
+    float roundDistance = 15.0f;  // feet; a fixed margin
+    float advanceMargin = 2.5f;  // seconds to spare to go on; a fixed margin
+    float holdMargin = 3.0f;  // seconds to spare on a loose ball; a fixed margin
+    float stopMargin = 0.5f;  // seconds; a fixed margin
     int stealFlag = 0;       // 0 none; 1, 2: he goes on the pitch
     float stealJump = 0.0f;  // seconds into the delivery at which a stealer starts
     float baseAnim = 0.0f;
-    float decisionBias = 0.5f;
+    float decisionBias = 0.5f;  // seconds added to the defence's time in the running decisions; fixed
     float inputWait = 0.0f;
     float timeAtBase = 0.0f;  // seconds on the base he touches
-    int leadCount = 0;
+    int leadCount = 0;  // cleared with each lead; no rule reads it
     int scoreSeen = 0;
     float elapsed = 0.0f;
     int holdFlag = 0;
-    int leadStepDone = 0;
+    int leadStepDone = 0;  // cleared with each lead; no rule reads it
     float inputWaitReload = 0.5f;
     int lastAction = -1;
     float stealJumpBase = 0.63f;

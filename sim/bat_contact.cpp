@@ -322,7 +322,14 @@ int BatTiming::HitModel(int sideFlag, float f, const Vec3& p, float* hOut, float
         const BallTrack& zone = manager->strikeZone;
         PlayerRecord* batter = LowMem_Player(view->BatterIdGet());
         const int power = batter ? PlayerRecord::RatingGroupAAdd(batter->Ratings(), 1, 0) : 40;
-        const ContestSwing swing{p.x, zone.lower.x, zone.upper.x, cursorMargin, sideFlag, f, power, maxSpeedFactor};
+        const ContestSwing swing{.across = p.x,
+                                 .zoneLeft = zone.lower.x,
+                                 .zoneRight = zone.upper.x,
+                                 .ballSize = cursorMargin,
+                                 .sideFlag = sideFlag,
+                                 .timing = f,
+                                 .power = power,
+                                 .cap = maxSpeedFactor};
         ContestHit hit{};
         if (!ContestHitResult(swing, &ContestUniformDraw, nullptr, &hit)) return 0;
         *hOut = hit.horizontal;

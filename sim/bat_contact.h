@@ -83,7 +83,7 @@ public:
     Vec3 contactPosition;  // the recorded pitch at the contact time
     float quadFarZ;
     float quadNearZ;
-    int quadValid;
+    int quadValid;  // 1 once the swing quad is computed; nothing reads it
 
     // The maximum batted-ball speed (ft/s), one float of the program ("Ball Speed" page).
     static float maxSpeed;

@@ -92,7 +92,7 @@ public:
 
     float cursorMargin;
     float cursorWidth;
-    float cursorHeight;
+    float cursorHeight;  // 0.73 feet; fixed
     float maxSpeedFactor;
     float spare;
     Vec3 cursorPos;

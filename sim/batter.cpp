@@ -179,7 +179,7 @@ void CBatter::BatterResume() {
 
 void CBatter::SwingPlaneRefresh() {
     MY_ASSERT(body != nullptr);
-    if (body->activeTask == BODY_BATTER && !body->parked) {
+    if (body->role == BODY_BATTER && !body->parked) {
         g_ballManager.batTiming.BattingTeamSet(team->side);
         SwingPlaneSet();
     }
@@ -270,7 +270,7 @@ void CBatter::Update(float) {
         CPlayerMotion::Show(body);
     }
     MY_ASSERT(body != nullptr);
-    if (body->activeTask != 4) {
+    if (body->role != 4) {
         return;
     }
     OutOfTheWayUpdate();
@@ -306,7 +306,7 @@ void CBatter::Update(float) {
             SlotStateSet(205);
             moveState = 223;
             atBatOver = 1;
-        } else if (scorer->strikes >= 3 && body->activeTask == 4) {
+        } else if (scorer->strikes >= 3 && body->role == 4) {
             SlotStateSet(204);
             atBatOver = 1;
         }

@@ -73,19 +73,19 @@ public:
     int decided = 0;
     int willSwing = 0;
     int willHit = 0;
-    int memoryScore = 0;  // what the last swing decision remembered of the at-bat (10 a pitch)
+    int memoryScore = 0;  // what the last swing decision remembered of the at-bat (10 a pitch), for the tests
     uint16_t aimBits = 0;
     float swingLead = 0.18f;
     Vec3 target{};
     int oppositeField = 0;
-    int forcedSwing = 0;
+    int forcedSwing = 0;  // the computer swings whatever the roll; cleared with each pitch, nothing sets it
     int outOfTheWay = 0;
     int forcedStrike = 0;
     int stanceFlag = 0;
     int bunting = 0;
     int strikeoutBooked = 1;
     int buntDecided = 0;
-    int buntSpare = 100;
+    int buntSpare = 100;  // set with the bunt threshold; nothing reads it
     int buntThreshold = 100;
     int pitchout = 0;  // a pitchout was thrown to this batter (at most one each)
     uint16_t buntAimBits = 0;

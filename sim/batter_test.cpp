@@ -63,7 +63,7 @@ TEST_F(BatterTest, StanceFollowsHeightAndBattingSide) {
         EXPECT_EQ(b->inBox, 1);
         EXPECT_EQ(g_ballManager.callbackUser, reinterpret_cast<int64_t>(b));
         EXPECT_EQ(b->body->batterTask.codes[9], 209);
-        EXPECT_EQ(b->body->activeTask, 4);
+        EXPECT_EQ(b->body->role, 4);
         b->slot->BatterLeave();
         EXPECT_EQ(g_ballManager.callback, nullptr);
     }
@@ -610,7 +610,7 @@ TEST_F(BatterTest, BackInTheBoxAfterAFoulTheBatterIsNoLongerInPlay) {
     g_ballManager.flags = STATE_BALL_HELD;
     b->BatterResume();
     b->body->batterTask.action.state = 33;
-    b->body->activeTask = 4;
+    b->body->role = 4;
     b->Update(1.0f / 60.0f);
     EXPECT_EQ(b->atBatOver, 0);
     EXPECT_EQ(b->forcedStrike, 0);

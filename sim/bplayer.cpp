@@ -58,7 +58,7 @@ void CBPlayer::Init(int indexArg, int roleArg, int playerIdArg, CTeam* teamArg) 
     body->pitcherTask.command = &stateCode;
     body->catcherTask.command = &stateCode;
     body->batterTask.command = &stateCode;
-    body->runnerTask.stateCode = &stateCode;
+    body->runnerTask.commandWord = &stateCode;
     FielderCodesSet();
 
     runner.CHuman::Init(indexArg, playerIdArg, teamArg, this, body);

@@ -74,6 +74,7 @@ public:
     void ReactDelaySet(float delay);
     void ReactSet(int value);
     void BodyIdle();
+    // No caller: the pitcher's own pitch set-up chooses the set position before each pitch.
     void PitcherFlagSet();
     void PlayersRefresh();
     void FielderCodesSet();

@@ -37,7 +37,7 @@ TEST_F(BPlayerTest, RoleChangesFollowTheTransitionTable) {
         b.role = c.from;
         b.requestState = kKeep;
         b.changePending = 0;
-        b.body->activeTask = kNoTask;
+        b.body->role = kNoTask;
         b.body->parked = 1;
         b.runner.basePathIndex = -1;
         b.fielder.tagTarget = 5;
@@ -48,7 +48,7 @@ TEST_F(BPlayerTest, RoleChangesFollowTheTransitionTable) {
         EXPECT_EQ(b.rememberedRole, c.to) << c.from << "->" << c.to;
         EXPECT_EQ(b.body->parked, 0) << c.from << "->" << c.to;
         if (c.task != kAny) {
-            EXPECT_EQ(b.body->activeTask, c.task) << c.from << "->" << c.to;
+            EXPECT_EQ(b.body->role, c.task) << c.from << "->" << c.to;
         }
         // Only the batter becoming a runner starts a run from home plate.
         EXPECT_EQ(b.runner.basePathIndex, c.from == 2 && c.to == 1 ? 0 : -1) << c.from << "->" << c.to;
@@ -112,7 +112,7 @@ TEST_F(BPlayerTest, ReactDelayWaitsForTheFielderRole) {
     // Any role but the fielder's; a runner's step leaves the slot's role alone.
     CBPlayer& b = Defense()->slots[4];
     b.role = ROLE_RUNNER;
-    b.body->activeTask = 1;
+    b.body->role = 1;
     b.body->reactFlag = 1;
     b.ReactDelaySet(0.5f);
     EXPECT_EQ(b.body->reactFlag, 0);
@@ -233,7 +233,7 @@ TEST_F(BPlayerTest, BatterComesUpAndRestarts) {
     EXPECT_EQ(b.body->parked, 0);
     const int idles = b.body->idleCount;
     EXPECT_EQ(b.BatterTaskRestart(), 1);
-    EXPECT_EQ(b.body->activeTask, 4);
+    EXPECT_EQ(b.body->role, 4);
     EXPECT_EQ(b.body->idleCount, idles + 4);
 
     b.BatterLeave();
@@ -260,7 +260,7 @@ TEST_F(BPlayerTest, InitBindsTheBodyAndItsTasks) {
     EXPECT_EQ(b.body, CPlayerMotion::GetPlayer(1, 7));
     EXPECT_EQ(b.body->skeleton.slot, 7);
     EXPECT_EQ(b.body->skeleton.team, 1);
-    EXPECT_EQ(b.body->runnerTask.stateCode, &b.stateCode);
+    EXPECT_EQ(b.body->runnerTask.commandWord, &b.stateCode);
     EXPECT_EQ(b.body->pitcherTask.command, &b.stateCode);
     EXPECT_EQ(b.body->fielderTask.codes[4], 411);
     EXPECT_EQ(b.body->fielderTask.codes[15], 415);
@@ -294,7 +294,7 @@ TEST_F(BPlayerTest, ASlotOffTheFieldIsPutOnABaseAtOnce) {
         EXPECT_EQ(b.role, ROLE_RUNNER) << base;
         EXPECT_EQ(b.requestState, REQUEST_OFFENSE) << base;
         EXPECT_EQ(b.body->parked, 0) << base;
-        EXPECT_EQ(b.body->activeTask, 5) << base;
+        EXPECT_EQ(b.body->role, 5) << base;
         const CBaserunner& r = b.runner;
         EXPECT_EQ(r.active, 1) << base;
         EXPECT_EQ(r.basePathIndex, 2 * base - 1) << base;

@@ -31,7 +31,7 @@ struct CoachLandingEvent {
     float x, y, z;
     int assigned;
     int flyCatchPending;
-    float apexHeight;
+    float apexHeight;  // event payload words: the listeners read them through their own copy of the record
 };
 static_assert(sizeof(CoachLandingEvent) == 32);
 
@@ -39,7 +39,7 @@ static_assert(sizeof(CoachLandingEvent) == 32);
 struct CoachPrimaryEvent {
     int oldFielder;
     int newFielder;
-    float oldChaseDistance;
+    float oldChaseDistance;  // event payload words, read by the listeners
     float newChaseDistance;
 };
 static_assert(sizeof(CoachPrimaryEvent) == 16);
@@ -92,6 +92,7 @@ public:
     int FoulFlyBool();
     int FlyCatchPendingBool();
     void FlagsClear();
+    // Meant for the director, which does not ask it.
     Vec3 PrimaryPosGet();
     void RunnersRun();
     void RunnersHold();
@@ -129,7 +130,7 @@ public:
     int assigned = -1;
     int reassignRequest = 0;
     float reassignTimer = 0.0f;
-    int backupOutfielder = -1;
+    int backupOutfielder = -1;  // the outfielder sent behind the primary; kept for the play, read by nothing
     int primary = -1;
     int trailer1 = -1;
     int trailer2 = -1;
@@ -152,7 +153,7 @@ public:
     CTeam* team = nullptr;
     CTeam* opponents = nullptr;
     CBallManager* ballManager = nullptr;
-    int teamIndex = 0;
+    int teamIndex = 0;  // its team's number 0 or 1, the bodies' team number; kept, read by nothing
     float landingTime = 0.1f;
     Vec3 landingPoint = {};
     float homeRunTime = kNoTime;
@@ -163,9 +164,9 @@ public:
     CScorer* scorer = nullptr;
     int foulFly = 0;
     int firstDuty = 0;
-    float takeoverRate = 64.0f;
-    float turnBonus = 6.0f;
-    int hurryPrimary = 1;
+    float takeoverRate = 64.0f;  // feet of margin a second an infielder must gain to take a catch over; fixed
+    float turnBonus = 6.0f;  // feet; fixed
+    int hurryPrimary = 1;  // 1: an infield primary short of time is hurried; nothing turns it off
     int cover[5] = {-1, -1, -1, -1, -1};  // index 1-4: first, second, third, home
     int dutiesOpen = 0;
     int relayDone = 0;

@@ -36,8 +36,11 @@ public:
     }
     CoachBallLandings BallLandingsGet() override {
         const CBallManager& b = g_ballManager;
-        return CoachBallLandings{b.firstGroundPoint.w, b.homeRunPoint.w, b.groundRuleDoublePoint.w, b.foulPoint.w,
-                                 b.firstStadiumPoint.w};
+        return CoachBallLandings{.ground = b.firstGroundPoint.w,
+                                 .homeRun = b.homeRunPoint.w,
+                                 .groundRuleDouble = b.groundRuleDoublePoint.w,
+                                 .foul = b.foulPoint.w,
+                                 .stadium = b.firstStadiumPoint.w};
     }
     Vec3 BallPredictedGroundGet() override {
         const Vec4& p = g_ballManager.predictedGroundPoint;

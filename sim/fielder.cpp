@@ -743,7 +743,8 @@ int CFielder::Throw(int receiver, int base) {
     moveState = 115;
     team->throwerSlot = position;
     team->ThrowTargetSet(receiver, base, 0);
-    const FielderThrowEvent e{position, receiver, base, &ballManager->lastPosition, rundownActive};
+    const FielderThrowEvent e{.thrower = position, .receiver = receiver, .base = base,
+                              .ball = &ballManager->lastPosition, .rundownActive = rundownActive};
     EventMan::Post(EVENT_FIELDER_THROW, &e, 0);
     return 1;
 }
@@ -778,7 +779,8 @@ int CFielder::ThrowToFirst(int stretch) {
     FielderTaskWords& rw = FielderWords(rb);
     rw.receiveWords[0] = 0;
     rw.receiveWords[1] = 1;
-    const FielderThrowEvent e{position, 2, 1, &ballManager->lastPosition, rundownActive};
+    const FielderThrowEvent e{.thrower = position, .receiver = 2, .base = 1,
+                              .ball = &ballManager->lastPosition, .rundownActive = rundownActive};
     EventMan::Post(EVENT_FIELDER_THROW, &e, 0);
     return 1;
 }

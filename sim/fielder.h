@@ -91,8 +91,8 @@ public:
     int controlled = 0;
     float padActionTimer = 0.0f;
     float frameStep = 0.0f;
-    float catchReleaseRadiusSq = 100.0f;
-    float stickThreshold = 0.3f;
+    float catchReleaseRadiusSq = 100.0f;  // fixed
+    float stickThreshold = 0.3f;  // stick deflection that counts as a push; fixed
     Vec3 holdPoint{53.0f, 0.0f, -7.1790f};
     int decisionCode = 0;
     FielderEval doublePlay{};
@@ -104,7 +104,7 @@ public:
     int rundownBackFielder = -1;
     int rundownAheadFielder = -1;
     int rundownPath = -1;
-    Vec3 rundownPoint{};
+    Vec3 rundownPoint{};  // a runner's position noted in a rundown; nothing reads it
     FielderRundownEval rundown{};
     float standRequestA = 0.0f;
     float standRequestB = 0.0f;
@@ -117,7 +117,7 @@ public:
     int loosePending = 0;
     int dropArmed = 0;
     float dropTimer = 0.0f;
-    int dropRunner = -1;
+    int dropRunner = -1;  // the runner the collision at home found; kept, nothing reads it
     int leaving = 0;
     int chasing = 0;
     Vec3 chasePoint{};
@@ -130,7 +130,7 @@ public:
     float throwExtraTime = 0.7f;
 
     // How often the walk-off to the spot was started (read by the slot's checks).
-    int walkOffCount = 0;
+    int walkOffCount = 0;  // walk-offs started, for the tests
     // The movement state under the name the team's facing rule reads.
     int& state = moveState;
 

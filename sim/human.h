@@ -90,23 +90,23 @@ public:
     int computerControlled = 0;
     int moveState = 0;
     int position = 0;
-    int slotArgument = 0;
+    int slotArgument = 0;  // the slot's player id as given at Init; the roster is asked instead
     Vec3 dugoutPoint{};
     const Vec3* pendingTarget = nullptr;
     float pendingDelay = 0.0f;
     float pendingHeading = kNoHeading;
-    float moveTolerance1 = 0.0001f, moveTolerance2 = 0.0001f;
+    float moveTolerance1 = 0.0001f, moveTolerance2 = 0.0001f;  // the move request's two tolerances; fixed
     float referenceSpeed = 0.0f;
-    float referenceSpeedScale = 0.9f;
-    BallObject* ballObject = nullptr;
+    float referenceSpeedScale = 0.9f;  // 0.9: a word of the person record nothing reads
+    BallObject* ballObject = nullptr;  // the match's ball model; kept, read by nothing
     CBallManager* ballManager = nullptr;
     int active = 0;
     int returningHome = 0;
     CTeam* teamAgain = nullptr;
     int controller = 0;
     Vec3 lastPosition{};
-    float pathsCrossRadiusSq = 5.0f;
-    float spare3 = 3.0f;
+    float pathsCrossRadiusSq = 5.0f;  // fixed
+    float spare3 = 3.0f;  // 3.0: a word of the person record nothing reads
     int rosterPlayer = -1;
     int hideWhileWaiting = 0;
     float throwSpeed = 0.0f;
@@ -118,7 +118,7 @@ public:
     float distanceToSpot = 0.0f;
     int paceScaled = 0;
     float paceMultiplier = 1.0f;
-    int fielderFlag = 0;
+    int fielderFlag = 0;  // cleared by most requests; nothing decides on it
     int pendingBase = 0;
     int atSpotWide = 0;
 

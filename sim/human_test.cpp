@@ -270,7 +270,7 @@ TEST_F(HumanTest, FielderFacingSetAsksForATurnOnlyBeyondATenthOfPi) {
     EXPECT_NEAR(f->body->fielderTask.action.arrivalHeading, 0.1f, 1e-4f);
     f->body->fielderTask.action.turnBlock = 1;
     EXPECT_EQ(FielderFacingSet(f->body, 2.0f), 0);
-    f->body->activeTask = 2;
+    f->body->role = 2;
     EXPECT_EQ(FielderFacingSet(f->body, 2.0f), 0);
 }
 

@@ -117,7 +117,7 @@ public:
         }
         for (int s = 0; s < 9; ++s) {
             CPlayerMotion* body = d->slots[s].body;
-            if (body->activeTask == 1) n += std::snprintf(key + n, sizeof key - n, " f%d:%d", s, body->fielderTask.action.state);
+            if (body->role == 1) n += std::snprintf(key + n, sizeof key - n, " f%d:%d", s, body->fielderTask.action.state);
         }
         const int pr = d->coach.primary;
         if (pr >= 0 && pr < 10) {

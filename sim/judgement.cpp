@@ -253,7 +253,7 @@ void CScorer::HomeRun(int batterSlot) {
   EventMan::Post(EVENT_HOME_RUN, nullptr, 0, 0);
   for (int slot = 0; slot < kSlots; ++slot) {
     if (RunnerRole(slot) && world->RunnerIndexGet(slot) < 7) {
-      world->RunnerSendTo(slot, 4);
+      world->RunnerSendHome(slot);
     }
   }
   if (batterSlot >= 0) {
@@ -277,9 +277,7 @@ void CScorer::GroundRuleDouble(int batterSlot) {
   EventMan::Post(EVENT_GROUND_RULE_DOUBLE, nullptr, 0, 0);
   for (int slot = 0; slot < kSlots; ++slot) {
     if (RunnerRole(slot) && world->RunnerIndexGet(slot) < 7) {
-      int start = StartBaseGet(slot);
-      int base = (start < 0 ? 0 : start) + 2;
-      world->RunnerSendTo(slot, base > 4 ? 4 : base);
+      world->RunnerSendTwoBases(slot);
     }
   }
   if (batterSlot >= 0) {

@@ -52,7 +52,7 @@ TEST_F(Judgement, BallOverTheWallUntouchedIsAHomeRun) {
   EXPECT_EQ(book->Count(66), 1);
   EXPECT_EQ(scorer.baseTargets[6], 7);
   EXPECT_EQ(scorer.baseTargets[3], 7);
-  EXPECT_EQ(match.sentTo.size(), 2u);
+  EXPECT_EQ(match.sentHome, (std::vector<int>{3, 6}));
 }
 
 // The award keeps the play pending until the batter has left the box and the last runner
@@ -87,6 +87,8 @@ TEST_F(Judgement, GroundRuleDoubleSendsRunnersTwoBases) {
   EXPECT_EQ(scorer.baseTargets[6], 3);
   EXPECT_EQ(scorer.baseTargets[3], 5);
   EXPECT_EQ(scorer.baseTargets[4], 7);
+  EXPECT_EQ(match.sentTwoBases, (std::vector<int>{3, 4, 6}));
+  EXPECT_TRUE(match.sentHome.empty());
 }
 
 TEST_F(Judgement, FairOrFoulAtFirstTouch) {

@@ -21,8 +21,8 @@ constexpr int kMaterialFlagged = 11;
 
 struct PhysicsContact {
     RigidBody* body;         // the body that touches
-    RigidBody* other;        // always null: the other side is static
-    int vertex;              // box corner 0..7, -1 for a sphere
+    RigidBody* other;  // always null: the other side is static
+    int vertex;  // box corner 0..7, -1 for a sphere; only the tests read it
     int material;            // surface material id (17 ground and mound)
     Vec3 point;              // contact point on the body's surface
     Vec3 normal;             // unit surface normal, away from the surface

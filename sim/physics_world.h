@@ -68,7 +68,7 @@ public:
     int forcesPending;
     RigidBody* predictedBody;
     float predictionBudget;
-    int predictionPath;
+    int predictionPath;  // the path the prediction records into; every arming starts at 0
     BallPath paths[2];
     // Empty unless the home-run contest put its net here; an empty slot is never tested.
     std::optional<NetPlane> net;

@@ -65,8 +65,8 @@ struct PitchWork {
     Matrix4 aimMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};  // last row: aim point, w
     int pitchSlot = 0;
     int pitchAway = 0;
-    float meterValue = 0.0f;
-    int compensateBreak = 1;
+    float meterValue = 0.0f;  // the pitch meter's reading when the human let go
+    int compensateBreak = 1;  // 1 when the computer aims a breaking pitch to end at the aim point
     float pitchSpeed = 0.0f;
     float stamina = 100.0f;
 

@@ -388,7 +388,7 @@ void CPitcher::ComputerUpdate(int* code) {
         return;
     }
     CBatter* b = offense->CurrentBatterGet();
-    if (!b || !b->body || b->body->activeTask != 4 || !BatterWaitingState(b->body->batterTask.action.state)) {
+    if (!b || !b->body || b->body->role != 4 || !BatterWaitingState(b->body->batterTask.action.state)) {
         return;
     }
     if (waitTime > 0.0f) {
@@ -414,7 +414,7 @@ void CPitcher::ComputerUpdate(int* code) {
 int CPitcher::PickoffAllowedBool(int base) {
     const Vec3& point = g_basePoints[base == 1 ? 1 : (base == 3 ? 3 : 2)];
     CBaserunner* r = Offense()->ClosestRunnerGet(&point);
-    if (!r || !r->body || r->body->activeTask != 5) {
+    if (!r || !r->body || r->body->role != 5) {
         return 0;
     }
     // A throw to second needs somebody to take it. With both middle infielders away (on their

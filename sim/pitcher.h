@@ -67,7 +67,7 @@ public:
     int done = 0;
     int ready = 0;
     CPlayerMotion* catcherBody = nullptr;
-    int deliveryReserved = 0;
+    int deliveryReserved = 0;  // first word of the body's delivery record; this role never writes it
     int deliveryFlag = 0;
     int deliveryStyle = 0;
     PitchWork pitch;

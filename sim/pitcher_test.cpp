@@ -64,7 +64,7 @@ TEST_F(PitcherTest, PitchPrepareHandsTheBodyItsTask) {
         EXPECT_EQ(p->ready, 1);
         EXPECT_EQ(p->done, 0);
         EXPECT_EQ(p->stateCode, 0);
-        EXPECT_EQ(p->body->activeTask, 2);
+        EXPECT_EQ(p->body->role, 2);
         EXPECT_EQ(p->body->pitcherStart[0], 0);
         EXPECT_EQ(p->body->pitcherStart[1], c.flag) << c.style;
         EXPECT_EQ(p->body->pitcherStart[2], c.deliveryStyle) << c.style;
@@ -252,7 +252,7 @@ TEST_F(PitcherTest, AimMovesAsFarInASecondAtThirtyAsAtSixtyFramesASecond) {
 TEST_F(PitcherTest, PickoffNeedsARunnerInHisLead) {
     CBaserunner* r = match_test::RunnerPut(Offense(), 4, 1);
     match_test::Place(r, 63.6f, 0.0f);
-    r->body->activeTask = 5;
+    r->body->role = 5;
     for (int action : {1, 3, 6, 15}) {
         r->body->runnerTask.actionNumber = action;
         EXPECT_EQ(p->PickoffAllowedBool(1), action == 3 || action == 6 ? 1 : 0) << action;
@@ -268,7 +268,7 @@ TEST_F(PitcherTest, PickoffToSecondNeedsAMiddleInfielderNearerTheBagThanThePitch
     const Vec3 second = g_playBall.BaseTargetGet(2, 0);
     CBaserunner* r = match_test::RunnerPut(Offense(), 4, 3);
     match_test::Place(r, second.x - 8.0f, second.z + 4.0f);
-    r->body->activeTask = 5;
+    r->body->role = 5;
     r->body->runnerTask.actionNumber = 3;  // off the base in his lead
     // The pitcher on the mound, the others at their spots.
     const float spots[9][2] = {{0.0f, 0.0f}, {0.0f, 70.0f}, {70.0f, 10.0f}, {0.0f, 0.0f}, {-70.0f, 10.0f},
@@ -307,7 +307,7 @@ TEST_F(PitcherTest, HumanPickoffButtonsInTheSet) {
         const int base = (c.runnerIndex + 1) / 2;
         const Vec3& bag = g_basePoints[base];
         match_test::Place(r, bag.x, bag.z);
-        r->body->activeTask = 5;
+        r->body->role = 5;
         r->body->runnerTask.actionNumber = 3;  // off the base in his lead
         g_playBall.scorer.throwPlay = 0;
         p->stateCode = 500;

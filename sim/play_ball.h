@@ -37,6 +37,7 @@ public:
     // touches nothing stored.
     const Vec3& BaseTargetGet(int type, int variant);
     float BaseTargetXGet(int type, int variant);
+    // The height is kept beside x and z; nothing reads it.
     float BaseTargetYGet(int type, int variant);
     float BaseTargetZGet(int type, int variant);
     // The covering angle of a base type in degrees (0 faces +z), recomputed first.
@@ -51,7 +52,7 @@ public:
     int homeComputer;
     int awayComputer;
     float frameTimeStep;
-    float fixedTimeStep;  // when not 0 the frame loop uses it as every frame's step
+    float fixedTimeStep;  // when not 0 the frame loop uses it as every frame's step; nothing here sets it
     int freeze;
     float coverSide;
     CTeam awayTeam;

@@ -212,7 +212,7 @@ TEST_F(ProgramWorldsTest, GameFlowSeesTheBallHolderAndBusyRunners) {
     EXPECT_EQ(gw->HolderTaskGet(), 0);
     CPlayerMotion* catcher = Defense()->slots[1].body;
     g_ballManager.holder = &catcher->skeleton;
-    catcher->activeTask = 3;
+    catcher->role = 3;
     EXPECT_EQ(gw->HolderNumberGet(), 1);
     EXPECT_EQ(gw->HolderTaskGet(), 3);
     EXPECT_EQ(gw->CatcherHoldsBallBool(), 1);
@@ -232,12 +232,12 @@ TEST_F(ProgramWorldsTest, GameFlowSeesTheBallHolderAndBusyRunners) {
     } cases[] = {{5, 11, 0, 1}, {5, 13, 0, 1}, {5, 14, 0, 0}, {5, 12, 1, 0}, {1, 12, 0, 0}};
     CPlayerMotion* body = Offense()->slots[4].body;
     for (const Case& k : cases) {
-        body->activeTask = k.task;
+        body->role = k.task;
         body->runnerTask.actionNumber = k.action;
         body->parked = k.parked;
         EXPECT_EQ(gw->RunnerBusyBool(), k.busy) << k.task << " " << k.action << " " << k.parked;
     }
-    body->activeTask = 0;
+    body->role = 0;
     body->runnerTask.actionNumber = 0;
     body->parked = 0;
 }

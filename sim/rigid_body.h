@@ -91,7 +91,7 @@ public:
     float mass;
     float inverseMass;
     float radius;
-    float radiusSquared;
+    float radiusSquared;  // computed with the radius; nothing reads it
     Matrix4 inverseInertiaBody;
     float linearDrag;
     float angularDrag;
@@ -108,7 +108,7 @@ public:
     PhysicsContact lastContact;
     float friction;
     float restitution;
-    float restitutionByMaterial[kBodyMaterialsMax];
+    float restitutionByMaterial[kBodyMaterialsMax];  // copied in from the contact table when the body is set up
     int materialCount;
     uint32_t flags;
     PhysicsWorld* world;

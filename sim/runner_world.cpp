@@ -78,7 +78,7 @@ public:
     void RunnerLeave(CBaserunner* r) override {
         if (r->slot != nullptr) r->slot->RunnerLeave();
     }
-    int ActiveRoleGet(CBaserunner* r) override { return r->body ? r->body->activeTask : 0; }
+    int ActiveRoleGet(CBaserunner* r) override { return r->body ? r->body->role : 0; }
     int BatterActionGet(CBaserunner* r) override { return r->body ? r->body->batterTask.action.state : 0; }
     int TaskIdle(CBaserunner* r) override { return CPlayerMotion::TaskIdle(r->body, 1); }
     void BodyPlace(CBaserunner* r, const Vec3& point) override {

@@ -155,18 +155,18 @@ class CScorer {
   int leavingPlayer = -1;
   float leavingTimer = 0.0f;
   int ballReturn = 0;
-  float ballReturnTimer = 0.0f;
+  float ballReturnTimer = 0.0f;  // set with a hit batter; the ball goes back once no runner is between bases
   int outsCounted = 1;
   float awardTrotTimer = 0.0f;
   int atBatClosed = 1;
   float playEndTimer = 0.0f;
-  int playEndRunning = 0;
-  int playEndWarned = 0;
+  int playEndRunning = 0;  // the play-end timer runs (its end is judged in judgement.cpp)
+  int playEndWarned = 0;   // its last second was announced
   int pitchArmed = 1;
   int watchedLeadRunner = -1;
   int halfInningEnded = 0;
   int baseTargets[kSlots] = {};
-  Vec3 lastBallPos{};
+  Vec3 lastBallPos{};  // the ball's position at the end of the last update (the fair/foul call reads it)
   int playPhase = 5;  // 5 after Init, 3 live play judged each frame, 4 decided or none
   int lastHolder = -1;
   int caughtBatter = 0;
@@ -177,9 +177,9 @@ class CScorer {
   int announcementMarker = -1;
 
   // Per-frame step counters, read by the match's update-order checks.
-  int updateCount = 0;
+  int updateCount = 0;  // updates run, for the tests
   int updateStamp = 0;
-  int nextPlayCount = 0;
+  int nextPlayCount = 0;  // next-play set-ups run, for the tests
 
  private:
   void Post(int event, int a, int b);

@@ -49,7 +49,8 @@ class ScriptedMatch : public ScorerWorldDefault {
   int bodyMotion[2][10] = {};
   int innings = 9;
 
-  std::vector<std::pair<int, int>> sentTo;     // {slot, base}
+  std::vector<int> sentHome;      // slots, in the order sent
+  std::vector<int> sentTwoBases;
   std::vector<std::pair<int, int>> returned;   // {slot, base}
   std::vector<int> offField;
   int repositions = 0;
@@ -123,7 +124,8 @@ class ScriptedMatch : public ScorerWorldDefault {
   float RunnerTimeOnBaseGet(int slot) override { return timeOnBase[slot]; }
   int RunnerHeadedForBool(int, int) override { return 1; }
   int RunnerStateGet(int slot) override { return runnerState[slot]; }
-  void RunnerSendTo(int slot, int base) override { sentTo.push_back({slot, base}); }
+  void RunnerSendHome(int slot) override { sentHome.push_back(slot); }
+  void RunnerSendTwoBases(int slot) override { sentTwoBases.push_back(slot); }
   void RunnerReturn(int slot, int base, int) override { returned.push_back({slot, base}); }
   void RunnerOffField(int slot) override {
     offField.push_back(slot);

@@ -174,11 +174,11 @@ class ProgramScorerWorld : public ScorerWorld {
     CBaserunner* r = Runner(runner);
     return f != nullptr && r != nullptr ? f->PathsCrossBool(r) : 0;
   }
-  void RunnerSendTo(int slot, int base) override {
-    CBaserunner* r = Runner(slot);
-    if (r == nullptr) return;
-    r->holdFlag = 0;
-    r->RunTo(base, 0);
+  void RunnerSendHome(int slot) override {
+    if (CBaserunner* r = Runner(slot)) r->SendHome();
+  }
+  void RunnerSendTwoBases(int slot) override {
+    if (CBaserunner* r = Runner(slot)) r->SendTwoBases();
   }
   void RunnerReturn(int slot, int /*base*/, int /*atOnce*/) override {
     // Back to the base he started from; placing the body there at once on a dead ball is

@@ -57,7 +57,10 @@ class ScorerWorld {
   virtual int RunnerPendingStopBool(int /*slot*/) = 0;
   virtual float RunnerTimeOnBaseGet(int /*slot*/) = 0;
   virtual int RunnerPitcherGet(int /*slot*/) = 0;  // responsible pitcher's player id
-  virtual void RunnerSendTo(int /*slot*/, int /*base*/) = 0;   // award: run to this base (4 home)
+  // Awards: the runner runs home, or two bases on from the base he held at the pitch, by
+  // his own rule.
+  virtual void RunnerSendHome(int /*slot*/) = 0;
+  virtual void RunnerSendTwoBases(int /*slot*/) = 0;
   virtual void RunnerReturn(int /*slot*/, int /*base*/, int /*atOnce*/) = 0;  // back, stance restarted
   virtual void RunnerOffField(int /*slot*/) = 0;
   virtual void RunComplete(int /*slot*/) = 0;
@@ -174,7 +177,8 @@ class ScorerWorldDefault : public ScorerWorld {
   int RunnerPendingStopBool(int /*slot*/) override { return 0; }
   float RunnerTimeOnBaseGet(int /*slot*/) override { return 0.0f; }
   int RunnerPitcherGet(int /*slot*/) override { return -1; }  // responsible pitcher's player id
-  void RunnerSendTo(int /*slot*/, int /*base*/) override {}   // award: run to this base (4 home)
+  void RunnerSendHome(int /*slot*/) override {}
+  void RunnerSendTwoBases(int /*slot*/) override {}
   void RunnerReturn(int /*slot*/, int /*base*/, int /*atOnce*/) override {}  // back, stance restarted
   void RunnerOffField(int /*slot*/) override {}
   void RunComplete(int /*slot*/) override {}

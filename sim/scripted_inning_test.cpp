@@ -176,7 +176,7 @@ public:  // the inning is played through these
         for (int s = 0; s < 9; ++s) {
             CPlayerMotion* body = d->slots[s].body;
             HandsFollow(body);
-            if (body->activeTask != 1) continue;
+            if (body->role != 1) continue;
             CTaskFielder& task = body->fielderTask;
             FielderTaskWords& w = FielderWords(body);
             if (fieldCode[s] == 401 && throwTimer[s] <= 0.0f) throwTimer[s] = 0.15f;
@@ -199,7 +199,7 @@ public:  // the inning is played through these
         // at, and stand in the base stance once there.
         for (int s = 0; s < 10; ++s) {
             CBPlayer& slot = o->slots[s];
-            if (slot.role != ROLE_RUNNER || slot.body->activeTask != 5) {
+            if (slot.role != ROLE_RUNNER || slot.body->role != 5) {
                 lastBase[s] = -1;
                 continue;
             }
@@ -265,7 +265,7 @@ public:  // the inning is played through these
         CPlayerMotion* bb = b->body;
         g_playBall.Update(kDt);
         PlayerBodiesReset();  // as the frame loop does after the match step
-        const int pitcherCode = pb->activeTask == 2 ? pb->lastCommand : 0;
+        const int pitcherCode = pb->role == 2 ? pb->lastCommand : 0;
         const int batterCode = bb->lastCommand;
         pb->lastCommand = bb->lastCommand = 0;
         for (int s = 0; s < 9; ++s) {

@@ -47,6 +47,7 @@ public:
     void FieldingToggle() { fielding = 1 - fielding; }
     void SideChange();
     void HalfInningStart();
+    // No caller in this program.
     void OffenseClear();
     void FieldersToSpots();
 
@@ -69,12 +70,14 @@ public:
     int BattingOrderNext();
     // The line-up slot that bats at place 0-8 of the batting order.
     int BattingOrderSlotGet(int position);
+    // No caller: the scorer never takes a batter back.
     void BattingOrderBack();
     void BatterIdUpdate();
     CBatter* BatterGet();
     void BatterOff();
     int BatterReadyBool();
     int BatterUpBool();
+    // No caller: the next-play set-up restores the batter with BatterReset.
     int BatterReready();
     void BatterReset();
 
@@ -138,7 +141,7 @@ public:
     int nextBattingOrderPosition = 0;
     int controller = 0;
     int batterPlayerId = -1;
-    float paceFactor = 1.0f;
+    float paceFactor = 1.0f;  // multiplies the running speeds of the team's people; nothing changes it
 
 private:
     // 1 when the slot is a runner who still counts (runner role, not put out).

@@ -338,7 +338,7 @@ TEST_F(TeamTest, BatterResetPutsTheBatterBackInTheBox) {
         b.batter.inBox = 0;
         o->BatterReset();
         EXPECT_EQ(b.role, ROLE_BATTER) << c.name;
-        EXPECT_EQ(b.body->activeTask, BODY_BATTER) << c.name;
+        EXPECT_EQ(b.body->role, BODY_BATTER) << c.name;
         EXPECT_EQ(b.body->parked, 0) << c.name;
         EXPECT_EQ(b.batter.inBox, 1) << c.name;
         b.BatterLeave();
