@@ -1,6 +1,7 @@
 #include "frontend/shell/league_files.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/league_data.h"
@@ -117,9 +118,11 @@ std::string RatiosProblem(const uint8_t* table) {
       float v;
       std::memcpy(&v, table + (size_t(id) * kRatioCount + k) * 4, 4);
       // A rating below the scale's floor gives a rate below zero: only the size is bounded.
-      if (!Finite(v) || std::fabs(v) > 1000.0f)
-        return Say("player", id, "rate " + std::to_string(k) + " is " + (Finite(v) ? std::to_string(v) : "not a number") +
-                                     " (-1000 to 1000)");
+      if (!Finite(v) || std::fabs(v) > 1000.0f) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", double(v));
+        return Say("player", id, "rate " + std::to_string(k) + " is " + (Finite(v) ? shown : "not a number") + " (-1000 to 1000)");
+      }
     }
   return "";
 }
