@@ -54,7 +54,6 @@ struct FileLayer {
   static FileBlock* blocks;
   static int openCount;
   static int hooksInstalled;
-  static int entriesBeyondImage;
 
   static File* TakeRecord();
   static void GiveBack(File* f);
@@ -74,7 +73,6 @@ File* FileLayer::freeList = nullptr;
 FileBlock* FileLayer::blocks = nullptr;
 int FileLayer::openCount = 0;
 int FileLayer::hooksInstalled = 0;
-int FileLayer::entriesBeyondImage = 0;
 
 namespace {
 
@@ -382,7 +380,6 @@ int File::MountArchive(const char* discPath) {
                 "cannot be read\n",
                 ArchiveShownName(name).c_str(), plat::DiscImagePath().c_str(),
                 static_cast<unsigned long long>(imageSectors * kSectorSize), beyond, unsigned(n));
-  FileLayer::entriesBeyondImage = beyond;
   FileLayer::directory = dir;
   FileLayer::entryCount = int(n);
   FileLayer::mounted = 1;
@@ -440,7 +437,7 @@ namespace {
 // spellings is one file. A run refuses a handful of files; past the table's end each is
 // named every time.
 struct NamedFiles {
-  uint32_t hashes[256];
+  uint32_t hashes[1024];
   int count = 0;
   static uint32_t Of(const char* path) {
     char normal[kPathMax];
@@ -467,8 +464,6 @@ bool File::NamedOnce(const char* path) {
 }
 
 bool File::Named(const char* path) { return path != nullptr && g_named.Has(NamedFiles::Of(path)); }
-
-int File::EntriesBeyondImage() { return FileLayer::mounted ? FileLayer::entriesBeyondImage : 0; }
 
 int File::Exists(const char* name) { return FindInArchive(name) >= 0 ? 1 : 0; }
 
