@@ -29,6 +29,7 @@ struct ArchiveEntry {
   uint32_t size;
   uint32_t sectorOffset;  // relative to the archive's first sector; made by the mount
   uint32_t sectorCount;
+  uint32_t beyondImage;  // 1 when the disc image ends before the entry's last byte
 };
 
 struct FileBlock {
@@ -364,6 +365,21 @@ int File::MountArchive(const char* discPath) {
     }
   }
   LayerFree(raw);
+  // A copy of the disc broken off inside the archive still holds a whole directory: the
+  // entries past the break are kept (their names are only known when they are asked for)
+  // but marked, so that opening one fails and names it instead of reading what is not there.
+  const uint64_t imageSectors = plat::DiscSectorCount();
+  int beyond = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t used = (uint64_t(dir[i].size) + kSectorSize - 1) / kSectorSize;
+    dir[i].beyondImage = used > 0 && uint64_t(found.sector) + dir[i].sectorOffset + used > imageSectors ? 1 : 0;
+    beyond += int(dir[i].beyondImage);
+  }
+  if (beyond > 0)
+    std::printf("%s: the disc image %s ends at %llu bytes, inside it: %d of its %u files lie past that end and "
+                "cannot be read\n",
+                ArchiveShownName(name).c_str(), plat::DiscImagePath().c_str(),
+                static_cast<unsigned long long>(imageSectors * kSectorSize), beyond, unsigned(n));
   FileLayer::directory = dir;
   FileLayer::entryCount = int(n);
   FileLayer::mounted = 1;
@@ -415,6 +431,40 @@ int File::FindInArchive(const char* name) {
   return -1;
 }
 
+namespace {
+
+// The files named this run, by the hash of their normal form: one file asked for under two
+// spellings is one file. A run refuses a handful of files; past the table's end each is
+// named every time.
+struct NamedFiles {
+  uint32_t hashes[1024];
+  int count = 0;
+  static uint32_t Of(const char* path) {
+    char normal[kPathMax];
+    std::snprintf(normal, sizeof normal, "%s", path);
+    File::NormalName(normal);
+    return File::HashName(normal);
+  }
+  bool Has(uint32_t h) const {
+    for (int i = 0; i < count; ++i)
+      if (hashes[i] == h) return true;
+    return false;
+  }
+};
+NamedFiles g_named;
+
+}  // namespace
+
+bool File::NamedOnce(const char* path) {
+  if (path == nullptr) return false;
+  const uint32_t h = NamedFiles::Of(path);
+  if (g_named.Has(h)) return false;
+  if (g_named.count < int(sizeof g_named.hashes / sizeof g_named.hashes[0])) g_named.hashes[g_named.count++] = h;
+  return true;
+}
+
+bool File::Named(const char* path) { return path != nullptr && g_named.Has(NamedFiles::Of(path)); }
+
 int File::Exists(const char* name) { return FindInArchive(name) >= 0 ? 1 : 0; }
 
 int File::ParseMode(const char* mode) {
@@ -450,6 +500,11 @@ File* File::Open(const char* path, const char* mode) {
       return nullptr;
     }
     const ArchiveEntry& e = FileLayer::directory[i];
+    if (e.beyondImage) {
+      FileLayer::GiveBack(f);
+      if (NamedOnce(path)) std::printf("File::Open-%s lies past the end of the disc image\n", path);
+      return nullptr;
+    }
     FileLayer::ResetForRead(f, FileLayer::archiveSector + e.sectorOffset, int(e.size));
   } else {
     char search[kPathMax + 4];
@@ -460,6 +515,8 @@ File* File::Open(const char* path, const char* mode) {
     plat::DiscFile found;
     if (!DiscFind(search, &found) || found.size > 0x7fffffffu) {
       FileLayer::GiveBack(f);
+      // Said at every open, as the layer always has; a loader asked for it says no more.
+      File::NamedOnce(path);
       std::printf("File::Open-cannot open %s\n", path);
       return nullptr;
     }

@@ -63,6 +63,11 @@ class File {
 
   // ---- names ----------------------------------------------------------------------
   static int Exists(const char* name);
+  // True the first time a path is asked about this run, then false: a file the program cannot
+  // read is named once, however often it is asked for and by whichever reader.
+  static bool NamedOnce(const char* path);
+  // Whether the path has been named so: a reader that was refused it need not try again.
+  static bool Named(const char* path);
   static int FindInArchive(const char* name);
   static uint32_t HashName(const char* text);
   static void NormalName(char* text);

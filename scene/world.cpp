@@ -235,9 +235,14 @@ struct Prop {
 };
 Prop s_homeRunProp, s_continuousProp;
 
+// The park's world file when it could not be read (the park then stands empty), else "".
+char s_shellRefused[300] = "";
+
 void PropLoad(Prop* prop, const char* folder, const char* name, int placedByOwner) {
   char path[300];
   std::snprintf(path, sizeof path, "%s/%s.dff", folder, name);
+  // Only some parks have an animated prop.
+  if (!RwFileFunctionsGet()->exists(path)) return;
   RpClumpObj* clump = ClumpLoad(path, nullptr);
   if (!clump) return;
   prop->model = new ClumpInstance;
@@ -319,14 +324,18 @@ void CrowdsLoad(const char* folder) {
   RwTextureMipmapSet(false);
   RwTextureAutoMipSet(false);
   const std::string tex = Path(folder, "/Crowd.tex/");
-  s_crowd1 = ClumpLoad(Path(folder, "/Crowd1.dff").c_str(), tex.c_str());
-  s_crowd2 = ClumpLoad(Path(folder, "/Crowd2.dff").c_str(), tex.c_str());
+  // A park has its crowd in two halves or, built the older way, in one.
+  const std::string half1 = Path(folder, "/Crowd1.dff"), half2 = Path(folder, "/Crowd2.dff");
+  const bool halves = RwFileFunctionsGet()->exists(half1.c_str()) || RwFileFunctionsGet()->exists(half2.c_str());
+  s_crowd1 = halves ? ClumpLoad(half1.c_str(), tex.c_str()) : nullptr;
+  s_crowd2 = halves ? ClumpLoad(half2.c_str(), tex.c_str()) : nullptr;
   if (!s_crowd1 || !s_crowd2) {
     if (s_crowd1) RpClumpFree(s_crowd1);
     if (s_crowd2) RpClumpFree(s_crowd2);
     s_crowd1 = s_crowd2 = nullptr;
     DebugPrintf("Reverting to old Crowd method.");
-    s_crowd = ClumpLoad(Path(folder, "/Crowd.dff").c_str(), tex.c_str());
+    const std::string whole = Path(folder, "/Crowd.dff");
+    if (!halves || RwFileFunctionsGet()->exists(whole.c_str())) s_crowd = ClumpLoad(whole.c_str(), tex.c_str());
   }
   s_crowdTexture = ModelTextureFind("crowd", nullptr);
   for (RpClumpObj* c : {s_crowd, s_crowd1, s_crowd2})
@@ -369,6 +378,7 @@ void InternalLoad(const char* folder) {
     std::snprintf(path, sizeof path, "%s/shell.bsp", folder);
     s_shell = static_cast<RpWorldObj*>(LoadWorldWithTextures(path, nullptr));
     MemUsage::Pop();
+    if (!s_shell) std::snprintf(s_shellRefused, sizeof s_shellRefused, "%s", path);
     if (s_texDict && RwTextureDictionaryCurrentGet() != s_texDict) std::printf("ERROR! s_pTexDictionary is not current!!!\n");
     else if (!s_texDict) std::printf("ERROR s_pTexDictionary is NULL\n");
   }
@@ -643,6 +653,7 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
   EngineMemFree(s_surfaceMap);
   s_surfaceMap = nullptr;
   s_shortName[0] = '\0';
+  s_shellRefused[0] = '\0';
   if (folder) {
     // The short name is the folder's last component, at most three characters.
     const char* slash = std::strrchr(folder, '/');
@@ -653,6 +664,11 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
     MemUsage::Push("World Texture Dictionary");
     s_texDict = TexDictionaryLoad(path);
     MemUsage::Pop();
+    // The park's models then look for their pictures one by one, and are drawn without the
+    // ones they do not find.
+    if (!s_texDict)
+      AssetRefused("World::Load", path, RwFileFunctionsGet()->exists(path) ? "it is damaged or cut short" : "it is not on the disc",
+                   "the park's models look for their pictures one by one");
     if (s_texDict) RwTextureDictionaryCurrentSet(s_texDict);
   }
   if (!folder) {
@@ -664,6 +680,8 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
   StadiumCollisionWorldSet(folder ? s_shell : nullptr);
   return s_shell;
 }
+
+const char* World::ShellRefused() { return s_shellRefused; }
 
 void World::AddCamera(void* engineCamera) {
   if (engineCamera && s_shell) RpWorldCameraInsert(s_shell, static_cast<EngineCamera*>(engineCamera));

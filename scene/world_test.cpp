@@ -262,9 +262,19 @@ TEST_F(WorldLoad, ASingleCrowdParkAndABadSurfaceMap) {
   ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
   EXPECT_EQ(World::CrowdClumps(), 2);
   // ST2's map is 100 bytes: no map (and nothing else of the folder exists).
+  EXPECT_STREQ(World::ShellRefused(), "");
+  testing::internal::CaptureStdout();
   ASSERT_NE(LoadPark("data/stadiums/d/ST2", 31), nullptr);
+  const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_EQ(World::SurfaceMap(), nullptr);
   EXPECT_EQ(World::SurfaceAt(0, 0), 2);
+  // Its world is not there either: the park stands empty, and says which file it lacks.
+  EXPECT_STREQ(World::ShellRefused(), "data/stadiums/d/ST2/shell.bsp");
+  EXPECT_NE(said.find("LoadWorldWithTextures() - data/stadiums/d/ST2/shell.bsp cannot be read: it is not on the disc"),
+            std::string::npos)
+      << said;
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  EXPECT_STREQ(World::ShellRefused(), "");
 }
 
 TEST_F(WorldLoad, ChalkFadesExactlyTheConeStraightOut) {
