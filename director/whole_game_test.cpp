@@ -964,71 +964,96 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // Triangle closes a screen a press chose too early). The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 11's one-inning game is short (361 s of play), so the five runs stay short under the
+// Seed 11's one-inning game is short (361 s of play), so the runs stay short under the
 // sanitizers, and at the pause's pad frame its pitcher waits with the ball (the options can
-// be chosen).
-TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 11;
-  const Game none = Play("plug_none", kSeed, "--innings 1");
+// be chosen). Each case is a test of its own, beside the game without a controller where it
+// compares with it: a busy machine runs each well inside its time.
+constexpr int kPlugSeed = 11;
+
+// The game without a controller: its books, and the pad frame from which presses come after
+// it has left.
+struct PlugReference {
+  std::string books;
+  int firstPress = 0;
+};
+
+PlugReference PlugReferencePlay() {
+  PlugReference r;
+  const Game none = Play("plug_none", kPlugSeed, "--innings 1");
   ExpectFinished(none);
-  ASSERT_TRUE(LoadParked(none));
-  const std::string books = game_report::GameText();
+  EXPECT_TRUE(LoadParked(none));
+  r.books = game_report::GameText();
   const std::string::size_type at = none.out.find(" after ", none.out.find("Leaving for"));
-  ASSERT_NE(at, std::string::npos) << none.out;
+  EXPECT_NE(at, std::string::npos) << none.out;
+  if (at == std::string::npos) return r;
   // Pad frames count the program's polls: the game's frames and, before them, the turns of
   // the intro movie's loop (one a vertical blank, 12 s): the presses start well after both.
-  const int firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600 + 900;
-  int f = 0;
+  r.firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600 + 900;
+  return r;
+}
+
+TEST(WholeGame, APluggedInControllerThatPressesNothingChangesNothing) {
+  const PlugReference ref = PlugReferencePlay();
+  ASSERT_FALSE(ref.books.empty());
+  const Game g = Play("plug_still", kPlugSeed, "--innings 1", "", "0 plug 0 digital\n");
+  ExpectFinished(g);
+  ASSERT_TRUE(LoadParked(g));
+  EXPECT_EQ(game_report::GameText(), ref.books) << "the controller changed the game";
+}
+
+TEST(WholeGame, QuitOnTheReportEndsAComputerGameAsItWas) {
+  const PlugReference ref = PlugReferencePlay();
+  ASSERT_GT(ref.firstPress, 0);
   std::string pressing = "0 plug 0 digital\n";
   const std::pair<int, const char*> round[] = {{0, "up"}, {60, "cross"}, {120, "cross"}, {180, "triangle"}};
-  for (int f = firstPress; f < firstPress + 20000; f += 240) {
+  for (int f = ref.firstPress; f < ref.firstPress + 20000; f += 240) {
     for (const auto& [at, button] : round)
       pressing += std::to_string(f + at) + " buttons 0 " + button + "\n" + std::to_string(f + at + 2) + " buttons 0 none\n";
   }
-  const struct {
-    const char* name;
-    std::string pads;
-  } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_quit", pressing}};
-  for (const auto& c : cases) {
-    const Game g = Play(c.name, kSeed, "--innings 1", "", c.pads);
-    ExpectFinished(g);
-    ASSERT_TRUE(LoadParked(g));
-    EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
-  }
+  const Game g = Play("plug_quit", kPlugSeed, "--innings 1", "", pressing);
+  ExpectFinished(g);
+  ASSERT_TRUE(LoadParked(g));
+  EXPECT_EQ(game_report::GameText(), ref.books) << "the controller changed the game";
+}
 
-  // Restart on the post-game report (Up twice to Restart, Cross, Cross on the question; the
-  // script goes on a while, so that the report does not leave by itself first) plays the game
-  // again as a program of its own, with nothing pressed: the same seed plays the same game, and
-  // the replay is booked in place of the finished game, not on top of it.
+// Restart on the post-game report (Up twice to Restart, Cross, Cross on the question; the
+// script goes on a while, so that the report does not leave by itself first) plays the game
+// again as a program of its own, with nothing pressed: the same seed plays the same game, and
+// the replay is booked in place of the finished game, not on top of it.
+TEST(WholeGame, RestartOnTheReportBooksTheReplayInPlaceOfTheGame) {
+  const PlugReference ref = PlugReferencePlay();
+  ASSERT_GT(ref.firstPress, 0);
   std::string restarting = "run 1\n0 plug 0 digital\n";
-  f = firstPress;
+  int f = ref.firstPress;
   for (const char* button : {"up", "up", "cross", "cross"}) {
     restarting += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
     f += 60;
   }
   restarting += std::to_string(f + 900) + " buttons 0 none\n";
-  const Game again = Play("plug_restart", kSeed, "--innings 1", "", restarting, 3);
+  const Game again = Play("plug_restart", kPlugSeed, "--innings 1", "", restarting, 3);
   ExpectFinished(again);
   EXPECT_NE(again.out.find("Leaving for cdrom0:\\MAINPLAY"), std::string::npos) << again.out;
   ASSERT_TRUE(LoadParked(again));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
-  EXPECT_EQ(game_report::GameText(), books) << "the replay was not booked in place of the finished game";
+  EXPECT_EQ(game_report::GameText(), ref.books) << "the replay was not booked in place of the finished game";
   int check = -1;
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   const std::string checked =
       Shell("cd '" + bin + "' && KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + again.state.string() + "' ./lgread --check 2>&1", &check);
   EXPECT_EQ(check, 0) << checked;
+}
 
-  // Early in the game (pad frame 2600: pad frames follow the presented frames, about 30 a
-  // second of play, so the game's length x 30 is already its end) the controller opens the
-  // pause menu, the options (Right to the second column, Cross), moves ten rows down to RADAR GUN
-  // and changes it (Right), goes back (Triangle) and resumes (Triangle; a second Triangle
-  // rather than Start, so that a menu whose options were greyed is not opened again and left
-  // waiting). The game finishes, its books agree, and the changed option is parked with the
-  // block. (A pause does not leave the seeded game as it was: the books are not those of the
-  // game without it.)
+// Early in the game (pad frame 2600: pad frames follow the presented frames, about 30 a
+// second of play, so the game's length x 30 is already its end) the controller opens the
+// pause menu, the options (Right to the second column, Cross), moves ten rows down to RADAR GUN
+// and changes it (Right), goes back (Triangle) and resumes (Triangle; a second Triangle
+// rather than Start, so that a menu whose options were greyed is not opened again and left
+// waiting). The game finishes, its books agree, and the changed option is parked with the
+// block. (A pause does not leave the seeded game as it was: the books are not those of the
+// game without it.)
+TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
   std::string pausing = "0 plug 0 digital\n";
-  f = 2600;
+  int f = 2600;
   auto tap = [&](const char* button, int wait) {
     pausing += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
     f += wait;
@@ -1040,7 +1065,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   tap("right", 20);
   tap("triangle", 90);
   tap("triangle", 60);
-  const Game paused = Play("plug_pause", kSeed, "--innings 1", "", pausing);
+  const Game paused = Play("plug_pause", kPlugSeed, "--innings 1", "", pausing);
   ExpectFinished(paused);
   ASSERT_TRUE(LoadParked(paused));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
