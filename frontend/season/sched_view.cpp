@@ -82,7 +82,8 @@ void TemplatesSet() {
   b->EntrySet(kMsgPlayed, "SIMULATE", "This game has already been played.\\Choose another game.\\", 9);
   // The standings summary runs from its division labels at x 60 to the second league's
   // column past x 520: the first blank line is an empty span wide enough that the box,
-  // centred, holds all of it.
+  // centred, holds all of it. Twelve lines make the box, centred as every message box is,
+  // tall enough that its title tab stands over the page's title while it is open.
   b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "^m500^ \\\\\\\\\\\\\\\\\\\\\\\\", 9);
   // A pitcher's injury (91) and a line-up player's (92) offer the line-up screen on Square
   // (legend 63, OK and LINEUP); Cross closes them.
