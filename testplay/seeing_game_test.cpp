@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,8 @@ std::vector<BattingRow> HomeBatting(const std::string& box) {
 const Case kSeeingCases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
                              {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 88, 0, "", 1, 1},
                              {"round", "home", 83, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1"}};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Each game is a test of its own, so that a busy machine runs each well inside its time.
 class SeeingGame : public ::testing::TestWithParam<Case> {};
