@@ -160,9 +160,10 @@ if [ ${#season[@]} -gt 0 ]; then
   fi
   "$build/bin/mkleague" --park --season ${innings[@]+"${innings[@]}"} "${season[@]:1}"
   (cd "$build/bin" && ./KZQP_431 warmboot) | tee -a "$KORVO_LOG" || status=$?
-  if [ "$status" = 0 ]; then
-    echo
-    grep '^Champions: ' "$KORVO_LOG" | tail -1 || echo "The season has no champion yet (its log: $KORVO_LOG)."
+  # The front end prints the champion itself as the playoffs end; only a season left without
+  # one is said here.
+  if [ "$status" = 0 ] && ! grep -q '^Champions: ' "$KORVO_LOG"; then
+    echo "The season has no champion yet (its log: $KORVO_LOG)."
   fi
   exit "$status"
 fi

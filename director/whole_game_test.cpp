@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -977,74 +978,91 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // A computer-only game with a controller plugged in ends after its final out, whether the
 // controller's script has ended by then (nothing can press the report's buttons any more) or
 // chooses Quit on the report as a player would (Up to Quit, Cross, Cross on the question;
-// Triangle closes a screen a press chose too early). The presses start after the game
-// without a controller has left (Cross during play would skip the waits between plays and so
-// change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 11's one-inning game is short (361 s of play), so the five runs stay short under the
+// Triangle closes a screen a press chose too early). The presses wait for the post-game
+// report (Cross during play would skip the waits between plays and so change the game). A
+// controller that presses nothing during play changes nothing in the game.
+// Seed 11's one-inning game is short (361 s of play), so the runs stay short under the
 // sanitizers, and at the pause's pad frame its pitcher waits with the ball (the options can
-// be chosen).
-TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 11;
-  const Game none = Play("plug_none", kSeed, "--innings 1");
-  ExpectFinished(none);
-  ASSERT_TRUE(LoadParked(none));
-  const std::string books = game_report::GameText();
-  const std::string::size_type at = none.out.find(" after ", none.out.find("Leaving for"));
-  ASSERT_NE(at, std::string::npos) << none.out;
-  // Pad frames count the program's polls: the game's frames and, before them, the turns of
-  // the intro movie's loop (one a vertical blank, 12 s): the presses start well after both.
-  const int firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600 + 900;
-  int f = 0;
-  std::string pressing = "0 plug 0 digital\n";
+// be chosen). Each case is a test of its own, and the game without a controller that it
+// compares with is played beside it, not before it: a busy machine runs each well inside
+// its time.
+constexpr int kPlugSeed = 11;
+
+// The game without a controller, played on a thread of its own while the case plays.
+std::future<Game> PlugReferenceStart() {
+  SampleDisc();
+  return std::async(std::launch::async, [] { return Play("plug_none", kPlugSeed, "--innings 1"); });
+}
+
+// The books of a finished game, or "" when it did not finish and park.
+std::string BooksOf(const Game& g) {
+  ExpectFinished(g);
+  EXPECT_TRUE(LoadParked(g));
+  return game_report::GameText();
+}
+
+TEST(WholeGame, APluggedInControllerThatPressesNothingChangesNothing) {
+  std::future<Game> none = PlugReferenceStart();
+  const std::string books = BooksOf(Play("plug_still", kPlugSeed, "--innings 1", "", "0 plug 0 digital\n"));
+  const std::string reference = BooksOf(none.get());
+  ASSERT_FALSE(reference.empty());
+  EXPECT_EQ(books, reference) << "the controller changed the game";
+}
+
+TEST(WholeGame, QuitOnTheReportEndsAComputerGameAsItWas) {
+  std::future<Game> none = PlugReferenceStart();
+  std::string pressing = "0 plug 0 digital\n0 await POST GAME REPORT\n";
   const std::pair<int, const char*> round[] = {{0, "up"}, {60, "cross"}, {120, "cross"}, {180, "triangle"}};
-  for (int f = firstPress; f < firstPress + 20000; f += 240) {
+  for (int f = 100; f < 20000; f += 240) {
     for (const auto& [at, button] : round)
       pressing += std::to_string(f + at) + " buttons 0 " + button + "\n" + std::to_string(f + at + 2) + " buttons 0 none\n";
   }
-  const struct {
-    const char* name;
-    std::string pads;
-  } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_quit", pressing}};
-  for (const auto& c : cases) {
-    const Game g = Play(c.name, kSeed, "--innings 1", "", c.pads);
-    ExpectFinished(g);
-    ASSERT_TRUE(LoadParked(g));
-    EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
-  }
+  const std::string books = BooksOf(Play("plug_quit", kPlugSeed, "--innings 1", "", pressing));
+  const std::string reference = BooksOf(none.get());
+  ASSERT_FALSE(reference.empty());
+  EXPECT_EQ(books, reference) << "the controller changed the game";
+}
 
-  // Restart on the post-game report (Up twice to Restart, Cross, Cross on the question; the
-  // script goes on a while, so that the report does not leave by itself first) plays the game
-  // again as a program of its own, with nothing pressed: the same seed plays the same game, and
-  // the replay is booked in place of the finished game, not on top of it.
-  std::string restarting = "run 1\n0 plug 0 digital\n";
-  f = firstPress;
+// Restart on the post-game report (Up twice to Restart, Cross, Cross on the question; the
+// script goes on a while, so that the report does not leave by itself first) plays the game
+// again as a program of its own, with nothing pressed: the same seed plays the same game, and
+// the replay is booked in place of the finished game, not on top of it.
+TEST(WholeGame, RestartOnTheReportBooksTheReplayInPlaceOfTheGame) {
+  std::future<Game> none = PlugReferenceStart();
+  std::string restarting = "run 1\n0 plug 0 digital\n0 await POST GAME REPORT\n";
+  int f = 100;
   for (const char* button : {"up", "up", "cross", "cross"}) {
     restarting += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
     f += 60;
   }
   restarting += std::to_string(f + 900) + " buttons 0 none\n";
-  const Game again = Play("plug_restart", kSeed, "--innings 1", "", restarting, 3);
+  const Game again = Play("plug_restart", kPlugSeed, "--innings 1", "", restarting, 3);
   ExpectFinished(again);
   EXPECT_NE(again.out.find("Leaving for cdrom0:\\MAINPLAY"), std::string::npos) << again.out;
   ASSERT_TRUE(LoadParked(again));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
-  EXPECT_EQ(game_report::GameText(), books) << "the replay was not booked in place of the finished game";
+  const std::string books = game_report::GameText();
   int check = -1;
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   const std::string checked =
       Shell("cd '" + bin + "' && KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + again.state.string() + "' ./lgread --check 2>&1", &check);
   EXPECT_EQ(check, 0) << checked;
+  const std::string reference = BooksOf(none.get());
+  ASSERT_FALSE(reference.empty());
+  EXPECT_EQ(books, reference) << "the replay was not booked in place of the finished game";
+}
 
-  // Early in the game (pad frame 2600: pad frames follow the presented frames, about 30 a
-  // second of play, so the game's length x 30 is already its end) the controller opens the
-  // pause menu, the options (Right to the second column, Cross), moves ten rows down to RADAR GUN
-  // and changes it (Right), goes back (Triangle) and resumes (Triangle; a second Triangle
-  // rather than Start, so that a menu whose options were greyed is not opened again and left
-  // waiting). The game finishes, its books agree, and the changed option is parked with the
-  // block. (A pause does not leave the seeded game as it was: the books are not those of the
-  // game without it.)
+// Early in the game (pad frame 2600: pad frames follow the presented frames, about 30 a
+// second of play, so the game's length x 30 is already its end) the controller opens the
+// pause menu, the options (Right to the second column, Cross), moves ten rows down to RADAR GUN
+// and changes it (Right), goes back (Triangle) and resumes (Triangle; a second Triangle
+// rather than Start, so that a menu whose options were greyed is not opened again and left
+// waiting). The game finishes, its books agree, and the changed option is parked with the
+// block. (A pause does not leave the seeded game as it was: the books are not those of the
+// game without it.)
+TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
   std::string pausing = "0 plug 0 digital\n";
-  f = 2600;
+  int f = 2600;
   auto tap = [&](const char* button, int wait) {
     pausing += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
     f += wait;
@@ -1056,7 +1074,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   tap("right", 20);
   tap("triangle", 90);
   tap("triangle", 60);
-  const Game paused = Play("plug_pause", kSeed, "--innings 1", "", pausing);
+  const Game paused = Play("plug_pause", kPlugSeed, "--innings 1", "", pausing);
   ExpectFinished(paused);
   ASSERT_TRUE(LoadParked(paused));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();

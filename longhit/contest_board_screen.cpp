@@ -142,6 +142,7 @@ int ContestStandingsBoard::DerbyStandingsUpdate(int pressed, int announcerIdle, 
       announce = 0;
     } else if (mode == kModeAfterRound && replay) {
       state = kNotice;
+      // The notice slides in from the right edge, as every message box does, and stops centred.
       if (g_feMessageBox != nullptr) g_feMessageBox->Open(kNoticeReplay, 0, 0, 0);
     } else {
       state = kTaking;

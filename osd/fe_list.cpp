@@ -176,11 +176,15 @@ void FeListMan::Scroll(FeList& l, bool newRowAtTop) {
   const float enterY = newRowAtTop ? RowY(l, 0) + step : RowY(l, visible - 1) - step;
   const int entering = RowString(l, newRow, newRow == l.selected ? 1 : 0, enterY);
   if (fe != nullptr) {
+    // Each row slides from where it stands to its own line's place one row on. A row still
+    // sliding from the last press is mid-way: moved a step from there it would stop short
+    // of its line, and a few quick presses would lay the rows over one another and leave
+    // the window rows behind the selection.
     for (int i = 0; i < visible; ++i) {
       const int s = l.rowStrings[i];
       if (s < 0) continue;
       const float x = fe->strings[s].mover.x, y = fe->strings[s].mover.y;
-      fe->StringMoveStart(s, 6, 0, nullptr, 0, 0, x, y, x, newRowAtTop ? y - step : y + step);
+      fe->StringMoveStart(s, 6, 0, nullptr, 0, 0, x, y, x, RowY(l, newRowAtTop ? i + 1 : i - 1));
     }
     if (l.rowStrings[leaving] >= 0) fe->StringFadeStart(l.rowStrings[leaving], 255, 0, 3, 0, mode, nullptr, 0, 1);
     if (entering >= 0) {

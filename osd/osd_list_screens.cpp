@@ -137,6 +137,9 @@ int ViewUpdate(OsdViewScreen& V, const ViewSpec& spec) {
 }
 
 // ---- controls help and game tips ----
+// Both pages are the match's fixed tables, every line of them taken: what a person does when
+// the ball is put in play with AUTO FIELDING off, and where that option is, is told in the
+// README's "How to play" rather than squeezed in here.
 
 const char* const kControlCategories[7] = {"Defense Fielder Without Ball", "Defense Fielder With Ball",
                                            "Defense Pitcher Stage 1",      "Defense Pitcher Stage 2",

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,53 +133,58 @@ std::vector<BattingRow> HomeBatting(const std::string& box) {
 // runner on) through each play, and with two out and nobody on a batter runs round the bases
 // on his hit and scores the only run: the game ends at his run, and his hit is the home run
 // he ran out, not a single.
-TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
+const Case kSeeingCases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
+                             {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 88, 0, "", 1, 1},
+                             {"round", "home", 83, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1"}};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Each game is a test of its own, so that a busy machine runs each well inside its time.
+class SeeingGame : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SeeingGame, AtTheControllerFinishesAndHandsOver) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
-  const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
-                        {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 88, 0, "", 1, 1},
-                        {"round", "home", 83, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1"}};
-  std::vector<std::future<Result>> runs;
-  for (const Case& c : cases) runs.push_back(std::async(std::launch::async, PlayOne, disc, c));
-  std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const Case& c = cases[i];
-    const Result r = runs[i].get();
-    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
-    EXPECT_NE(r.out.find("Leaving for cdrom0:\\KZQP_431.56;1 after"), std::string::npos) << c.name << "\n" << r.out;
-    EXPECT_EQ(r.out.find("cannot go on"), std::string::npos) << c.name << "\n" << r.out;
-    EXPECT_EQ(r.checkStatus, 0) << c.name << "\n" << r.check;
-    if (c.relieved) {
-      EXPECT_GE(PitchersMost(r.box), 2) << c.name << "\n" << r.box;
-    }
-    if (c.walkOff) {
-      enum { kR = 1, kH, kDouble, kTriple, kHr, kRbi };
-      const std::vector<BattingRow> rows = HomeBatting(r.box);
-      int runs = 0, batters = 0, scorers = 0;
-      const bool roundTrip = c.walkOff == 2;
-      for (const BattingRow& row : rows) {
-        runs += row.counts[kR];
-        if (row.counts[kRbi] > 0) {
-          ++batters;
-          EXPECT_EQ(row.counts[kH], 1) << row.name << "\n" << r.box;
-          EXPECT_EQ(row.counts[kDouble] + row.counts[kTriple], 0) << row.name << "\n" << r.box;
-          EXPECT_EQ(row.counts[kHr], roundTrip ? 1 : 0) << row.name << "\n" << r.box;
-          EXPECT_EQ(row.counts[kR], roundTrip ? 1 : 0)
-              << row.name << (roundTrip ? " did not come round" : " scored on his own single") << "\n" << r.box;
-        }
-        scorers += row.counts[kR] > 0 && row.counts[kRbi] == 0 ? 1 : 0;
-      }
-      EXPECT_EQ(runs, 1) << r.box;
-      EXPECT_EQ(batters, 1) << r.box;
-      EXPECT_EQ(scorers, roundTrip ? 0 : 1) << r.box;
-    }
-    std::string line;
-    const size_t at = r.totals.find("away-home");
-    if (at != std::string::npos) line = r.totals.substr(at, r.totals.find('\n', at) - at);
-    std::printf("%-6s %-5d %s\n", c.name, c.seed, line.c_str());
-    EXPECT_FALSE(line.empty()) << c.name << "\n" << r.totals;
+  const Case& c = GetParam();
+  const Result r = PlayOne(disc, c);
+  EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
+  EXPECT_NE(r.out.find("Leaving for cdrom0:\\KZQP_431.56;1 after"), std::string::npos) << c.name << "\n" << r.out;
+  EXPECT_EQ(r.out.find("cannot go on"), std::string::npos) << c.name << "\n" << r.out;
+  EXPECT_EQ(r.checkStatus, 0) << c.name << "\n" << r.check;
+  if (c.relieved) {
+    EXPECT_GE(PitchersMost(r.box), 2) << c.name << "\n" << r.box;
   }
+  if (c.walkOff) {
+    enum { kR = 1, kH, kDouble, kTriple, kHr, kRbi };
+    const std::vector<BattingRow> rows = HomeBatting(r.box);
+    int runs = 0, batters = 0, scorers = 0;
+    const bool roundTrip = c.walkOff == 2;
+    for (const BattingRow& row : rows) {
+      runs += row.counts[kR];
+      if (row.counts[kRbi] > 0) {
+        ++batters;
+        EXPECT_EQ(row.counts[kH], 1) << row.name << "\n" << r.box;
+        EXPECT_EQ(row.counts[kDouble] + row.counts[kTriple], 0) << row.name << "\n" << r.box;
+        EXPECT_EQ(row.counts[kHr], roundTrip ? 1 : 0) << row.name << "\n" << r.box;
+        EXPECT_EQ(row.counts[kR], roundTrip ? 1 : 0)
+            << row.name << (roundTrip ? " did not come round" : " scored on his own single") << "\n" << r.box;
+      }
+      scorers += row.counts[kR] > 0 && row.counts[kRbi] == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(runs, 1) << r.box;
+    EXPECT_EQ(batters, 1) << r.box;
+    EXPECT_EQ(scorers, roundTrip ? 0 : 1) << r.box;
+  }
+  std::string line;
+  const size_t at = r.totals.find("away-home");
+  if (at != std::string::npos) line = r.totals.substr(at, r.totals.find('\n', at) - at);
+  std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");
+  std::printf("%-6s %-5d %s\n", c.name, c.seed, line.c_str());
+  EXPECT_FALSE(line.empty()) << c.name << "\n" << r.totals;
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, SeeingGame, ::testing::ValuesIn(kSeeingCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -92,6 +92,7 @@ TEST_F(Options, VolumeRows) {
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_test_plates.h"
+#include "frontend/shell/fe_pads.h"
 
 namespace {
 
@@ -125,6 +126,59 @@ TEST_F(Options, PanelCoversEveryVisibleRowAndItsTextsReadOnIt) {
     int code = -1;
     ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
     EXPECT_GE(fetest::RatioOnBox(palette, code, box->shade), 4.5) << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A person runs down the whole list and back with quick presses (a held button's repeat
+// among them), each often before the last scroll's slide has ended. When the list comes to
+// rest every visible row lies on its own line, one line apart, the chosen one among them: a
+// scroll begun mid-slide once moved each row a line from where it stood, leaving the
+// rows short of their lines and two of them on one.
+TEST_F(Options, QuickPressesScrollTheListRowByRowOntoItsLines) {
+  fetest::PagePoolsInstalled pools;
+  FeListMan& lists = pools.lists;
+  FeFontEngine& fonts = pools.fonts;
+  OptionsScreen screen;
+  auto frame = [&](uint32_t pressed) {
+    FePressesSet(pressed, 0);
+    screen.Update();
+    lists.Draw();
+    fonts.Update();
+  };
+  for (int f = 0; f < 60 && screen.state != 2; ++f) frame(0);
+  ASSERT_EQ(screen.state, 2);
+  ASSERT_GE(screen.list, 0);
+  const FeList& l = lists.lists[screen.list];
+  const float step = l.lineHeight + l.gap;
+  auto expectAtRest = [&](const char* what) {
+    for (int f = 0; f < 12; ++f) frame(0);
+    EXPECT_EQ(l.selected, screen.selected) << what;
+    EXPECT_GE(l.selected, l.top) << what;
+    EXPECT_LT(l.selected, l.top + l.visible) << what;
+    for (int i = 0; i < l.visible; ++i) {
+      const int s = l.rowStrings[i];
+      ASSERT_TRUE(fonts.Live(s)) << what << " line " << i;
+      EXPECT_FLOAT_EQ(fonts.strings[s].mover.y, l.mover.y - float(i) * step) << what << " line " << i;
+    }
+  };
+  for (int every : {2, 3, 4, 7}) {
+    for (int press = 0; press < OptionsScreen::kRows; ++press)
+      for (int f = 0; f < every; ++f) frame(f == 0 ? kFeDown : 0);
+    expectAtRest("down to the foot");
+    EXPECT_EQ(screen.selected, OptionsScreen::kRows - 1) << every;
+    EXPECT_EQ(l.top, OptionsScreen::kRows - OptionsScreen::kVisible) << every;
+    for (int press = 0; press < 5; ++press)
+      for (int f = 0; f < every; ++f) frame(f == 0 ? kFeUp : 0);
+    expectAtRest("five up");
+    for (int press = 0; press < OptionsScreen::kRows; ++press)
+      for (int f = 0; f < every; ++f) frame(f == 0 ? kFeUp : 0);
+    expectAtRest("up to the head");
+    EXPECT_EQ(screen.selected, 0) << every;
+    EXPECT_EQ(l.top, 0) << every;
   }
 }
 

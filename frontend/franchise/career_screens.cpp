@@ -160,9 +160,12 @@ int CareerScreen::Update() {
         g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
       }
       if (g_feBoxMan != nullptr) {
-        // Solid: the park showed through a see-through body behind the lines.
-        panel = g_feBoxMan->Create(470, 290, 0, 1, 2, kDepth + 10);
-        g_feBoxMan->CornerSet(panel, 85, 50);
+        // Solid: the park showed through a see-through body behind the lines. Its top stands
+        // clear above the first line's letters (the list's first row at 322, a font-1 line
+        // high) and its foot a little below the thirteenth line: at 340 the top rim ran
+        // through the first line.
+        panel = g_feBoxMan->Create(470, 268, 0, 1, 2, kDepth + 10);
+        g_feBoxMan->CornerSet(panel, 85, 80);
         g_feBoxMan->FadeStart(panel, 0, 255, 0, kFade, 0, nullptr, 0, 0);
       }
       counter = kFade;

@@ -7,6 +7,7 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_box.h"
 #include "osd/fe_test_plates.h"
 
 namespace {
@@ -93,8 +94,15 @@ TEST_F(CareerPages, TheIntroductionReadsOnItsPanel) {
 }
 
 // The introduction is longer than its panel: each Down brings the next line in at the
-// bottom, Up takes it back, and the last line can be reached.
+// bottom, Up takes it back, and the last line can be reached. Pressed as fast as a held
+// button repeats, the lines come to rest each on its own line inside the panel, the first
+// clear below its top rim.
 TEST_F(CareerPages, TheIntroductionScrollsALineAPress) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  struct Restore {
+    ~Restore() { g_feBoxMan = nullptr; }
+  } restore;
   manager_->currentScreen = kCareer;
   Career()->previousScreen = kScreenSeason;
   Settle(40);
@@ -110,6 +118,19 @@ TEST_F(CareerPages, TheIntroductionScrollsALineAPress) {
   EXPECT_EQ(l->top, 1);
   for (int i = 0; i < InfoScroll::kRows; ++i) Frame(kFeDown);
   EXPECT_EQ(l->top + CareerScreen::kVisible, InfoScroll::kRows);
+  Settle(12);
+  const FeBox* panel = boxes.Get(Career()->panel);
+  ASSERT_NE(panel, nullptr);
+  const float step = l->lineHeight + l->gap;
+  // The disc's font 1 is 18 high: its letters stand that far over a row's position.
+  constexpr float letters = 18;
+  for (int i = 0; i < CareerScreen::kVisible; ++i) {
+    ASSERT_TRUE(fonts_->Live(l->rowStrings[i])) << i;
+    const float y = fonts_->strings[l->rowStrings[i]].mover.y;
+    EXPECT_FLOAT_EQ(y, l->mover.y - float(i) * step) << "line " << i;
+    EXPECT_LE(y + letters + 4, panel->y + panel->h) << "line " << i << " over the panel's top rim";
+    EXPECT_GE(y - 4, panel->y) << "line " << i << " under the panel's foot";
+  }
 }
 
 TEST_F(CareerPages, APlayerCareerStartsANewLeagueATeamCareerNothing) {

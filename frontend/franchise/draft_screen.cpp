@@ -96,6 +96,8 @@ void DraftScreen::RowFormat(int list, int row, int selected, char* text) const {
     const int pay = PlayerSalary(l.ids[row]);
     if (pay == 0) std::snprintf(salary, sizeof salary, "MIN");
     else std::snprintf(salary, sizeof salary, "%d", pay);
+    // Name, overall rating, hand and salary in columns with no heading row: the board has
+    // none, the category's label above the list naming what it holds.
     std::snprintf(text, 128, "^c%d^%s^m300^%d^m375^%s^m450^%s", selected ? kUserColour : kPlain, name, p->Overall(),
                   hand >= 0 && hand < 3 ? hands[hand] : "R", salary);
     return;

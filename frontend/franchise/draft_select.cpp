@@ -21,6 +21,8 @@ constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
 constexpr int kFade = 15, kClubs = 30;
 const char* const kTimerTexts[4] = {"Timer : ^j2^^m100^15 sec.", "Timer : ^j2^^m100^30 sec.", "Timer : ^j2^^m100^45 sec.",
                                     "Timer : ^j2^^m100^60 sec."};
+// The starting points stand as the bare figure, under the timer's labelled line: the panel
+// gives the points no label of their own.
 const char* const kPointsTexts[4] = {"14000", "16000", "18000", "20000"};
 
 }  // namespace

@@ -110,6 +110,8 @@ int OffseasScreen::PlayNextSeason(uint8_t* workBuffer, int* signedCount) {
   *signedCount = 0;
   if (!hintFlag) {
     hintFlag = 1;
+    // Five lines: the box, centred as every message box is, stands with its title tab over
+    // the page's "Off Season" title while it is open.
     if (g_feMessageBox) g_feMessageBox->Open(kHintMessage, 0, 0, 0);
     return kHintMessage;
   }

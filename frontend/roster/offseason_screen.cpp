@@ -165,11 +165,15 @@ void OffseasScreen::RowFormat(int user, int row, int selected, char* text) const
     case kMenu:
       std::snprintf(text, 128, "^c%d^%.24s", plain, row >= 0 && row < 7 ? kMenuItems[row] : " ");
       return;
-    case kRetiredList:
+    case kRetiredList: {
       NameOf(row >= 0 && row < retiredCount ? retired[row] : -1, name);
-      std::snprintf(text, 128, "^c%d^%.24s ^m350^^c%d^%d", plain, name, plain,
-                    2003 - (row >= 0 && row < retiredCount ? LowMem_Player(retired[row])->Availability() : 0));
+      // A retired player's contract byte holds the complement of the season he retired after
+      // (-1 after the first, 2003's): the year is that season's, the one whose off-season
+      // report dates his retirement, not the season after it.
+      const int byte = row >= 0 && row < retiredCount ? LowMem_Player(retired[row])->Availability() : -1;
+      std::snprintf(text, 128, "^c%d^%.24s ^m350^^c%d^%d", plain, name, plain, 2003 + (-1 - byte));
       return;
+    }
     default:
       break;
   }

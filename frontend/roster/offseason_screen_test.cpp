@@ -206,4 +206,34 @@ TEST_F(OffseasonPage, TheRetiredListHasItsHeading) {
   EXPECT_EQ(o->state, 7);
 }
 
+// A player who retires in an off-season is listed under the year of the season he ended,
+// the year in the report's title ("2003 Off Season" lists 2003), not the season after it.
+TEST_F(OffseasonPage, TheRetiredListGivesTheYearOfTheOffSeasonHeRetiredIn) {
+  for (int season : {0, 2}) {
+    const int id = LowMem_TeamB(3)->roster.PlayerInGroup(1, season);
+    TransactionLog::Clear();
+    SettingSet(kSettingSeasonNumber, season);
+    SeasonLog::Append(OffseasScreen::kRetired, 9, 3, -1, id, 12);
+    SeasonLog::Apply(1);
+    ASSERT_LT(LowMem_Player(id)->Availability(), 0) << season;
+    // The report carried out, the page opens on an empty one, as the list is reached later.
+    TransactionLog::Clear();
+    OffseasScreen::appliedFlag = 0;
+    o = std::make_unique<OffseasScreen>();
+    for (int i = 0; i < 5 && o->state != 7; ++i) Step();
+    ASSERT_EQ(o->state, 7);
+    for (int i = 0; i < 5; ++i) Step(kFeDown);
+    Step(kFeConfirm);
+    Step();
+    ASSERT_EQ(o->state, 12) << season;
+    const int row = int(std::find(o->retired, o->retired + o->retiredCount, id) - o->retired);
+    ASSERT_LT(row, o->retiredCount) << season;
+    char text[128];
+    o->RowFormat(3, row, 0, text);
+    const std::string year = std::to_string(2003 + season);
+    EXPECT_EQ(std::string(text).substr(std::string(text).size() - year.size()), year) << text;
+    Step(kFeBack);
+  }
+}
+
 }  // namespace

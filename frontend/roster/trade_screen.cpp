@@ -101,6 +101,8 @@ int TradeScreen::PanelLines(int player, char lines[4][64]) {
     whole(lines[3], "S", st->PitchingAdd(10, 0));
     return 4;
   }
+  // The trade and free-agent panel writes its ratios with the leading figure ("0.000"), as its
+  // ERA beside them; the line-up and card pages strip it as the box scores do.
   std::snprintf(lines[0], 64, "%s^m%d^^j%d^^c%d^%0.3f", "BA", kColumn, 2, kFeRodTextPlain, st->BattingRatio(0));
   whole(lines[1], "RBI", st->BattingAdd(31, 0));
   whole(lines[2], "HR", st->BattingAdd(23, 0));

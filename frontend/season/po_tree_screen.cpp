@@ -137,6 +137,9 @@ int PoTreeScreen::NextScreen(int code) {
   }
   if (Setting(kSettingBooked) == 0) return 36;
   if (Open(6)) return 37;
+  // Every season mode, one player's or two, is a run of seasons (ten unless a career set
+  // fewer): its playoffs end on the run's continue menu, which leads into the off-season and
+  // the next season, and whose saves go on from there.
   const int gameMode = Setting(kSettingGameMode);
   return gameMode == 6 || gameMode == 7 ? 51 : 37;
 }

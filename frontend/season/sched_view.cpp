@@ -82,8 +82,10 @@ void TemplatesSet() {
   b->EntrySet(kMsgPlayed, "SIMULATE", "This game has already been played.\\Choose another game.\\", 9);
   // The standings summary runs from its division labels at x 60 to the second league's
   // column past x 520: the first blank line is an empty span wide enough that the box,
-  // centred, holds all of it.
-  b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "^m500^ \\\\\\\\\\\\\\\\\\\\\\\\", 9);
+  // centred, holds all of it. Nine lines make the box, centred as every message box is, just
+  // tall enough for the summary from its league labels at 330 down to the playoff length
+  // above the legend strip; a taller one raised its title tab over the page's title.
+  b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "^m500^ \\\\\\\\\\\\\\\\\\", 9);
   // A pitcher's injury (91) and a line-up player's (92) offer the line-up screen on Square
   // (legend 63, OK and LINEUP); Cross closes them.
   b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c19^ injured - out ~ days\\Your rotation needs a new starter.\\", 63);
@@ -473,23 +475,25 @@ void SchedScreen::StandingsSummaryOpen() {
     }
   }
   add("User(s)", 315, 210, 1);
-  float y = 190;
+  // A second user's three lines stand beside the first's, not under them: under them they
+  // ran into the playoff length's line and out of the box.
+  const bool two = IsClub(userClub[0]) && IsClub(userClub[1]);
   for (int u = 0; u < 2; ++u) {
     const int club = userClub[u];
     if (!IsClub(club)) continue;
+    const float x = two ? (u == 0 ? 205.0f : 425.0f) : 315.0f, y = 190;
     const int division = ClubDivisionLookup(club);
     const int league = division < 3 ? 0 : 1;
     const int leader = seeds[league * 4 + division % 3], wildcard = seeds[league * 4 + 3];
     std::snprintf(text, sizeof text, "^c9^%s", Nickname(club));
-    add(text, 315, y, 1);
+    add(text, x, y, 1);
     StandingLineFormat(club, leader, 0, 0, text);
-    add(text, 315, y - 20, 1);
+    add(text, x, y - 20, 1);
     StandingLineFormat(club, wildcard, 1, club == leader, text);
-    add(text[0] != '\0' ? text : " ", 315, y - 40, 1);
-    y -= 60;
+    add(text[0] != '\0' ? text : " ", x, y - 40, 1);
   }
   PlayoffLengthLineFormat(text);
-  const float at[2] = {320, 110};
+  const float at[2] = {320, 126};
   lengthLine = fe->StringAdd(text, at, 1, 0, FeMessageBox::kTextColour, kOverBox);
 }
 

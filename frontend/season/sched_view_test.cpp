@@ -446,6 +446,56 @@ TEST_F(Sched, StandingsBoxTogglesThePlayoffLength) {
   EXPECT_EQ(sched->lengthLine, -1) << "the summary goes with the box";
 }
 
+// The playoff standings stand inside their box, between its top and its legend strip, no
+// two lines on one, with one user's lines or two users' side by side; and the box, centred
+// as every message box, keeps its rising title tab under the page's title (whose letters
+// stand from 410 up): the second user's lines once ran into the playoff length's line, and
+// a box of twelve lines raised its tab over the title.
+TEST_F(Sched, ThePlayoffStandingsStandClearInsideTheirBoxUnderThePageTitle) {
+  constexpr float kFont0 = 16;  // the disc's font 0 line height
+  for (int second : {255, 20}) {
+    SettingSet(kSettingUser2Club, second);
+    sched->state = 0;
+    Enter();
+    Step(0x80);
+    ASSERT_EQ(sched->state, 4);
+    BoxOpened();
+    const FeBox& body = box_->bodyBox;
+    const float bottom = body.mover.y + 36, top = body.mover.y + body.h;
+    struct Span {
+      std::string text;
+      float left, right, foot, head;
+    };
+    std::vector<Span> spans;
+    for (int s : sched->summary) {
+      if (s < 0 || !fonts_->Live(s)) continue;
+      const FeString& str = fonts_->strings[s];
+      const float left = str.mover.x - (str.justification == 1 ? str.width / 2 : 0);
+      spans.push_back({Text(s), left, left + str.width, str.mover.y, str.mover.y + kFont0});
+    }
+    ASSERT_TRUE(fonts_->Live(sched->lengthLine));
+    {
+      const FeString& str = fonts_->strings[sched->lengthLine];
+      spans.push_back({Text(sched->lengthLine), str.mover.x - str.width / 2, str.mover.x + str.width / 2, str.mover.y,
+                       str.mover.y + kFont0});
+    }
+    EXPECT_GE(spans.size(), second == 255 ? 16u : 19u);
+    for (size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_GE(spans[i].foot, bottom + 2) << second << ": " << spans[i].text << " on the legend strip";
+      EXPECT_LE(spans[i].head, top - 2) << second << ": " << spans[i].text << " over the box's top";
+      for (size_t k = 0; k < i; ++k) {
+        const bool apart = spans[i].right <= spans[k].left || spans[k].right <= spans[i].left ||
+                           spans[i].head <= spans[k].foot || spans[k].head <= spans[i].foot;
+        EXPECT_TRUE(apart) << second << ": " << spans[i].text << " on " << spans[k].text;
+      }
+    }
+    const FeBox& tab = box_->titleBox;
+    EXPECT_LE(tab.mover.y + tab.h, 405) << second << ": the title tab over the page's title";
+    Step(kFeConfirm);
+    Until(2);
+  }
+}
+
 // The playoff standings show each first-round club under its own division's label: the
 // seeding orders the division winners by record, the summary must not.
 TEST_F(Sched, PlayoffStandingsPutEachDivisionWinnerUnderItsDivision) {

@@ -136,6 +136,10 @@ int SeasoncScreen::ListGet() {
 
 void SeasoncScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "CONTINUE SEASON"); }
 
+// A season's end turns every season mode, one player's as well as a career's, into playoffs
+// after a season (6, or 7 with a second user): from there the run goes on through its
+// continue menu, saved as the run it is, and each season inside it keeps this menu's
+// "CONTINUE SEASON" and "Save Season".
 void SeasoncScreen::SeasonEnd() {
   if (Setting(kSettingSeasonNumber) < Setting(67) - 1) {
     TeamTable_Use(TeamTableId::kB);

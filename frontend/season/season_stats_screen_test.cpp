@@ -98,6 +98,8 @@ TEST_F(Stats, MovingTheColumnKeepsTheOrderUntilASort) {
   Enter();
   ASSERT_EQ(screen->club, 6);
   ASSERT_GT(screen->count, 20);
+  ASSERT_GE(screen->rod, 0);
+  EXPECT_TRUE(rods_->rods[screen->rod].flags & FeRod::kOpaquePanels) << "the park's light poles show through the rows";
   const int byGames = screen->ids[0];
   EXPECT_EQ(LowMem_Player(screen->ids[screen->count - 1])->Position(), 0) << "pitchers without games sink";
   for (int i = 0; i < 3; ++i) Frame(0x2000);  // to "HR"

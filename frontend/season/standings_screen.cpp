@@ -207,6 +207,8 @@ int StandingsScreen::Update() {
         // The frame rod: a bar behind the title and one hanging behind the header, the rows
         // and the note.
         rod = g_feRodMan->Create("", 0, 330, 2, 120.0f);
+        // Solid bars: through see-through ones the park's light poles stood among the rows.
+        g_feRodMan->PanelsOpaqueSet(rod);
         g_feRodMan->FadeStart(rod, 0, 255, 15, 0, nullptr, 0, 0);
         g_feRodMan->PanelSet(rod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
         g_feRodMan->PanelSet(rod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);

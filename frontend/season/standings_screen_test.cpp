@@ -144,6 +144,7 @@ TEST_F(Standings, ViewsAndLeaguesStepRound) {
   EXPECT_TRUE(rod.panels[0].flags & FeRodPanel::kVisible);
   EXPECT_TRUE(rod.panels[1].flags & FeRodPanel::kHanging);
   EXPECT_GT(rod.panels[1].height, 0.0f);
+  EXPECT_TRUE(rod.flags & FeRod::kOpaquePanels) << "the park's light poles show through the rows";
   Frame(0x8000);
   EXPECT_EQ(screen->view, 6) << "left from the East";
   {

@@ -317,6 +317,8 @@ int StatsScreen::Update() {
       }
       if (g_feRodMan != nullptr) {
         rod = g_feRodMan->Create("", 0, 330, 2, 80);
+        // Solid bars: through see-through ones the park's light poles stood among the rows.
+        g_feRodMan->PanelsOpaqueSet(rod);
         g_feRodMan->FadeStart(rod, 0, 255, 15, 0, nullptr, 0, 0);
         g_feRodMan->PanelSet(rod, 0, 1, 15, 15, nullptr, 0, 385, 225, 35, 0, 0);
         g_feRodMan->PanelSet(rod, 1, 1, 15, 15, nullptr, 0, 60, 550, 250, 1, 1);
