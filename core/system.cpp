@@ -106,7 +106,7 @@ void System_StartGraphics(int width, int height, int depth, int zDepth, int flag
   System_InstallVBlankHandler();
 }
 
-int System_RegisterImageReaders() { return SystemEngine_RegisterImageReaders() ? 1 : 0; }
+int System_RegisterImageReaders() { return SystemEngine_RegisterImageReaders(System_TextureNameSuffix) ? 1 : 0; }
 
 int System_TextureNameSuffix(char* textureName, char* maskName, uint8_t selector) {
   if (selector < 1 || selector > 5) return 1;

@@ -10,7 +10,9 @@ bool SystemEngine_Open();
 // Driver options, video-mode choice, DMA memory and run; on a refused run the device is
 // closed and the engine torn down before it answers false.
 bool SystemEngine_StartGraphics(int width, int height, int depth, int zDepth, int flags);
-bool SystemEngine_RegisterImageReaders();
+// Registers the TGA reader, then gives the engine the game's texture-name suffix
+// (name, mask name, selector) for the names it derives when it reads a texture.
+bool SystemEngine_RegisterImageReaders(int (*nameSuffix)(char* name, char* maskName, uint8_t selector));
 void SystemEngine_SeedRandom(uint32_t seed);
 
 // What start-up asked of the engine, for tests and the report.

@@ -11,6 +11,7 @@
 #include "core/debug_text.h"
 #include "core/file.h"
 #include "core/heap.h"
+#include "vevuz/src/batextur.h"
 #include "core/random_lcg.h"
 #include "core/system_engine.h"
 #include "core/test_frame_clock.h"
@@ -260,6 +261,16 @@ TEST(EngineStart, StepsRecordWhatStartUpAsked) {
   EXPECT_EQ(SystemEngine_Log().dmaMemoryBytes, 614400u);
   EXPECT_GE(System_VBlankHandlerId(), 0) << "graphics start installs the blank handler";
   EXPECT_EQ(System_RegisterImageReaders(), 1);
+  {
+    // The engine now names a texture's variants with the game's suffix.
+    char name[32] = "grass", mask[32] = "grassmask";
+    EXPECT_EQ(RwTextureMipNameApply(name, mask, 3, 0), 1);
+    EXPECT_STREQ(name, "grass_3");
+    EXPECT_STREQ(mask, "grassmask_3");
+    char plain[32] = "grass", none[32] = "";
+    RwTextureMipNameApply(plain, none, 0, 0);
+    EXPECT_STREQ(plain, "grass") << "level 0 keeps the name it was asked for";
+  }
   System_RemoveVBlankHandler();
   // Stopped again, so that a test after this one in the same process can start it.
   RwEngineHalt();

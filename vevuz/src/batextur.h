@@ -64,8 +64,10 @@ bool RwTextureMipmapSet(bool on);
 bool RwTextureMipmapGet();
 bool RwTextureAutoMipSet(bool on);
 bool RwTextureAutoMipGet();
+// Published: lets a program read textures by name its own way.
 bool RwTextureReadCallbackSet(RwTextureReadCallback read);
 RwTextureReadCallback RwTextureReadCallbackGet();
+// Start-up gives the engine the game's texture-name suffix through this.
 bool RwTextureMipNameCallbackSet(RwTextureMipNameCallback callback);
 RwTextureMipNameCallback RwTextureMipNameCallbackGet();
 int32_t RwTextureMipNameApply(char* name, char* maskName, int32_t level, int32_t flags);

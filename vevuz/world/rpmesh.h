@@ -52,6 +52,7 @@ RpMeshBuilder* RpMeshBuilderTriangleAdd(RpMeshBuilder* builder, RpMaterialObj* m
 void RpMeshBuilderFree(RpMeshBuilder* builder);
 RpMeshHeaderObj* RpMeshHeaderBuild(RpMeshBuilder* builder, uint32_t flags);
 bool RpMeshHeaderFree(RpMeshHeaderObj* header);
+// Published mesh visit.
 RpMeshHeaderObj* RpMeshHeaderVisitMeshes(RpMeshHeaderObj* header,
                                          RpMeshObj* (*fn)(RpMeshObj* mesh, RpMeshHeaderObj* header, void* data),
                                          void* data);

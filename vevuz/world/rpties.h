@@ -73,9 +73,7 @@ RpLightObj* RpLightVisitSectors(RpLightObj* light, RpWorldSectorObj* (*fn)(RpWor
                                 void* data);
 RpWorldSectorObj* RpWorldSectorVisitAtomics(RpWorldSectorObj* sector, RpAtomicObj* (*fn)(RpAtomicObj* a, void* data),
                                             void* data);
-// Every atomic tied to the sector: collision-list ring, then the others.
-RpWorldSectorObj* RpWorldSectorVisitAllAtomics(RpWorldSectorObj* sector,
-                                               RpAtomicObj* (*fn)(RpAtomicObj* a, void* data), void* data);
+// Published ties query.
 EngineCamera* RpCameraVisitVisibleSectors(EngineCamera* camera, RpWorldSectorObj* (*fn)(RpWorldSectorObj* s, void* data),
                                           void* data);
 

@@ -56,6 +56,7 @@ enum Kv2GsReg : uint8_t {
 struct Kv2Plane {
   float normal[3];
   float distance;
+  // Part of the plane's record the culling code fills.
   uint8_t sign[3];  // 1 where the normal's component has its sign bit clear
   uint8_t pad;
 };

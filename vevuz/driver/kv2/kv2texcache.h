@@ -44,6 +44,7 @@ void RwKv2TexCacheUnpinAll();
 void RwKv2TexCacheUnpinAllBut(const Raster* keep, const Raster* alsoKeep);
 void RwKv2TexCacheFlush();
 void RwKv2TexCacheRegsResend();
+// Published cache query: the register values of a resident texture.
 void RwKv2TexCacheGsRegsGet(const Raster* raster, uint32_t* second, uint32_t* first);
 void RwKv2TexCachePacketsBuild(Raster* raster);
 void RwKv2TexCachePacketsFree(Raster* raster);

@@ -76,10 +76,10 @@ void RpMatFXMaterialDataReset(RpMatFXMaterialData* data);
 RpAtomicObj* RpMatFXAtomicEnable(RpAtomicObj* atomic);
 bool RpMatFXAtomicQueryEffects(const RpAtomicObj* atomic);
 RpWorldSectorObj* RpMatFXWorldSectorEnable(RpWorldSectorObj* sector);
-bool RpMatFXWorldSectorQueryEffects(const RpWorldSectorObj* sector);
 
 // Slot accessors: each works on the material's first slot of its kind; on a material
 // without one a setter changes nothing and gives null, a getter gives null or 0.
+// Published effect settings; the game's models set only the environment map.
 RpMaterialObj* RpMatFXBumpMapFrameSet(RpMaterialObj* material, Frame* frame);
 RpMaterialObj* RpMatFXBumpMapCoefSet(RpMaterialObj* material, float coef);  // stores -coef
 RpMaterialObj* RpMatFXBumpMapTextureSet(RpMaterialObj* material, Texture* texture);
