@@ -65,6 +65,7 @@ RpWorldObj* RpAtomicWorldSet(RpWorldObj* world, RpAtomicObj* atomic);
 RpWorldObj* RpAtomicWorldGet(RpAtomicObj* atomic);
 RpWorldObj* RpClumpWorldGet(RpClumpObj* clump);
 RpWorldObj* RpLightWorldGet(RpLightObj* light);
+// Published ties queries beside the ones the game uses.
 RpWorldObj* RpCameraWorldGet(EngineCamera* camera);
 
 RpAtomicObj* RpAtomicVisitSectors(RpAtomicObj* atomic, RpWorldSectorObj* (*fn)(RpWorldSectorObj* s, void* data),

@@ -67,6 +67,7 @@ bool RpMatFXInstall();
 // Gives the material the effect (making its record); a type other than the current one,
 // or 0, clears the record first. Null, changing nothing, for a type above 4.
 RpMaterialObj* RpMatFXEffectsChoose(RpMaterialObj* material, uint32_t type);
+// Published effect queries beside the setters; the park's tests read them.
 uint32_t RpMatFXEffectsGet(const RpMaterialObj* material);
 RpMatFXMaterialData* RpMatFXMaterialDataGet(const RpMaterialObj* material);
 // Releases the textures of each slot and zeroes the record.

@@ -332,6 +332,7 @@ struct alignas(16) Rt2dObjectObj {
 
 bool Rt2dObjectModuleOpen();
 void Rt2dObjectModuleClose();
+// Published object and scene building; the game reads its 2D objects from files.
 Rt2dObjectObj* Rt2dObjectMake();  // a record from the free list, initialised as type 0
 Rt2dObjectObj* Rt2dObjectInit(Rt2dObjectObj* object, int32_t type);
 Rt2dObjectObj* Rt2dObjectChunkRead(Rt2dObjectObj* object, Stream* stream);
@@ -344,6 +345,7 @@ bool Rt2dObjectDestroy(Rt2dObjectObj* object);
 Rt2dObjectObj* Rt2dObjectCopy(Rt2dObjectObj* destination, Rt2dObjectObj* source);
 // Scene helpers used to build scenes in memory (children held by pointer until locked).
 Rt2dObjectObj* Rt2dSceneChildAdd(Rt2dObjectObj* scene, Rt2dObjectObj* child);
+// Turns a scene's children from pointers into whole objects, the form it is stored and copied in.
 Rt2dObjectObj* Rt2dSceneLock(Rt2dObjectObj* scene);
 Rt2dObjectObj* Rt2dSceneChildGet(const Rt2dObjectObj* scene, int32_t index);
 Rt2dObjectObj* Rt2dShapeNodeAdd(Rt2dObjectObj* shape, Rt2dPathObj* path, Rt2dBrushObj* fill, Rt2dBrushObj* stroke);
