@@ -106,18 +106,7 @@ void System_StartGraphics(int width, int height, int depth, int zDepth, int flag
   System_InstallVBlankHandler();
 }
 
-namespace {
-// The engine's mip-level naming, the game's way: level n of 1 to 5 reads name_n.
-int32_t MipLevelName(char* name, char* maskName, int32_t level, int32_t /*flags*/) {
-  return System_TextureNameSuffix(name, maskName, level >= 0 && level <= 255 ? uint8_t(level) : 0);
-}
-}  // namespace
-
-int System_RegisterImageReaders() {
-  if (!SystemEngine_RegisterImageReaders()) return 0;
-  SystemEngine_MipNamerSet(MipLevelName);
-  return 1;
-}
+int System_RegisterImageReaders() { return SystemEngine_RegisterImageReaders(System_TextureNameSuffix) ? 1 : 0; }
 
 int System_TextureNameSuffix(char* textureName, char* maskName, uint8_t selector) {
   if (selector < 1 || selector > 5) return 1;

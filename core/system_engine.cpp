@@ -98,10 +98,22 @@ bool SystemEngine_StartGraphics(int width, int height, int depth, int zDepth, in
   return true;
 }
 
-// The game reads every picture through its own TGA reader.
-bool SystemEngine_RegisterImageReaders() { return RwImageFormatRegister("tga", TgaReader, nullptr); }
+namespace {
+int (*s_nameSuffix)(char*, char*, uint8_t) = nullptr;
+// The engine asks for a texture's names by level; the game's suffix takes that as its selector.
+int32_t NameSuffixCallback(char* name, char* maskName, int32_t level, int32_t) {
+  return s_nameSuffix(name, maskName, static_cast<uint8_t>(level));
+}
+}  // namespace
 
-void SystemEngine_MipNamerSet(SystemMipNamer namer) { RwTextureMipNameCallbackSet(namer); }
+// The game reads every picture through its own TGA reader and names the variants of a
+// texture with its own suffix.
+bool SystemEngine_RegisterImageReaders(int (*nameSuffix)(char* name, char* maskName, uint8_t selector)) {
+  if (!RwImageFormatRegister("tga", TgaReader, nullptr)) return false;
+  s_nameSuffix = nameSuffix;
+  if (nameSuffix) RwTextureMipNameCallbackSet(NameSuffixCallback);
+  return true;
+}
 
 void SystemEngine_SeedRandom(uint32_t seed) {
   s_log.seed = seed;

@@ -10,19 +10,17 @@ bool SystemEngine_Open();
 // Driver options, video-mode choice, DMA memory and run; on a refused run the device is
 // closed and the engine torn down before it answers false.
 bool SystemEngine_StartGraphics(int width, int height, int depth, int zDepth, int flags);
-bool SystemEngine_RegisterImageReaders();
-// The engine names the image file of each stored mip level through this function
-// (texture name, mask name, level, make flags); it replaces the engine's own naming.
-using SystemMipNamer = int32_t (*)(char* name, char* maskName, int32_t level, int32_t flags);
-void SystemEngine_MipNamerSet(SystemMipNamer namer);
+// Registers the TGA reader, then gives the engine the game's texture-name suffix
+// (name, mask name, selector) for the names it derives when it reads a texture.
+bool SystemEngine_RegisterImageReaders(int (*nameSuffix)(char* name, char* maskName, uint8_t selector));
 void SystemEngine_SeedRandom(uint32_t seed);
 
 // What start-up asked of the engine, for tests and the report.
 struct SystemEngineLog {
   uint32_t arenaSize;
-  int pluginsAttached;  // of the ten, in order; read by the start-up tests
-  int selectedMode;  // -1 when no mode matched; read by the start-up tests
-  uint32_t dmaMemoryBytes;  // read by the start-up tests
+  int pluginsAttached;     // of the ten, in order
+  int selectedMode;        // -1 when no mode matched
+  uint32_t dmaMemoryBytes;
   int running;
   uint32_t seed;
 };

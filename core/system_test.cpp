@@ -11,6 +11,7 @@
 #include "core/debug_text.h"
 #include "core/file.h"
 #include "core/heap.h"
+#include "vevuz/src/batextur.h"
 #include "core/random_lcg.h"
 #include "core/system_engine.h"
 #include "core/test_frame_clock.h"
@@ -24,7 +25,6 @@
 #include "tools/iso_writer.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
-#include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/bafsys.h"
 
 namespace {
@@ -261,10 +261,16 @@ TEST(EngineStart, StepsRecordWhatStartUpAsked) {
   EXPECT_EQ(SystemEngine_Log().dmaMemoryBytes, 614400u);
   EXPECT_GE(System_VBlankHandlerId(), 0) << "graphics start installs the blank handler";
   EXPECT_EQ(System_RegisterImageReaders(), 1);
-  char name[kTextureNameLength] = "grass", mask[kTextureNameLength] = "grassm";
-  RwTextureMipNameApply(name, mask, 3, 0);
-  EXPECT_STREQ(name, "grass_3") << "a stored mip level's image is named the game's way";
-  EXPECT_STREQ(mask, "grassm_3");
+  {
+    // The engine names a texture's variants with the game's suffix.
+    char name[32] = "grass", mask[32] = "grassmask";
+    EXPECT_EQ(RwTextureMipNameApply(name, mask, 3, 0), 1);
+    EXPECT_STREQ(name, "grass_3");
+    EXPECT_STREQ(mask, "grassmask_3");
+    char plain[32] = "grass", none[32] = "";
+    RwTextureMipNameApply(plain, none, 0, 0);
+    EXPECT_STREQ(plain, "grass") << "level 0 keeps the name it was asked for";
+  }
   System_RemoveVBlankHandler();
   // Stopped again, so that a test after this one in the same process can start it.
   RwEngineHalt();

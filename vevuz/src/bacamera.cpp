@@ -14,6 +14,7 @@
 #include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/src/plcore/bamemory.h"
 #include "vevuz/src/plcore/bavector.h"
+#include "vevuz/src/pipe/p2/p2core.h"
 #include "vevuz/src/pipe/p2/p2im3d.h"
 
 namespace {
@@ -265,6 +266,8 @@ EngineCamera* RwCameraBeginUpdateDefault(EngineCamera* camera) {
   RwEngineInstance->currentCamera = camera;
   RwFramesSyncAll();
   if (!RwStandardFunctionCall(RwStdCameraBeginUpdate, nullptr, camera, 0)) return nullptr;
+  // The pipeline kit and immediate mode each hear of every camera that begins drawing.
+  RxPipelineCameraBeginHook();
   RwIm3DCameraBeginHook();
   return camera;
 }

@@ -55,6 +55,7 @@ struct EngineCamera {
   RwCameraUpdateCallback endUpdate;
   Matrix viewMatrix;
   Raster* frameBuffer;
+  // The camera's depth target; part of its record, null until given one.
   Raster* zBuffer;
   CameraVec2 viewWindow;
   CameraVec2 recipViewWindow;

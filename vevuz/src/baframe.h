@@ -41,6 +41,7 @@ Frame* RwFrameInit(Frame* frame);
 bool RwFrameFree(Frame* frame);
 bool RwFrameHierarchyFree(Frame* frame);
 Frame* RwFrameAddChild(Frame* parent, Frame* child);
+// Published hierarchy edits and visits.
 Frame* RwFrameRemoveChild(Frame* frame);
 Frame* RwFrameTranslationApply(Frame* frame, const Vector3* offset, int32_t mode);
 Frame* RwFrameRotationApply(Frame* frame, const Vector3* axis, float degrees, int32_t mode);
@@ -52,6 +53,7 @@ int32_t RwFrameDirtyTest(const Frame* frame);
 Matrix* RwFrameWorldMatrixGet(Frame* frame);
 bool RwFramesSyncAll();
 Frame* RwFrameVisitChildren(Frame* frame, Frame* (*callback)(Frame* child, void* data), void* data);
+// Published: visits the objects hung on a frame.
 Frame* RwFrameForAllObjects(Frame* frame, void* (*callback)(void* object, void* data), void* data);
 Frame* RwFrameCloneHierarchy(Frame* frame);
 Frame* RwFrameRootsRefresh(Frame* frame);

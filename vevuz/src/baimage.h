@@ -62,10 +62,12 @@ Image* RwImageResample(const Image* image, int32_t width, int32_t height);
 Image* RwImageBoxScale(Image* dest, const Image* source);
 int32_t RwImageAlphaClassify(const Image* image);
 // Mean of the 2^k x 2^k block at (x, y), RGBA into out.
+// Block means the mip generator is built from; the tests check them alone.
 void RwImageBlockAverage8(const Image* image, int32_t x, int32_t y, int32_t k, uint8_t* out);
 void RwImageBlockAverage32(const Image* image, int32_t x, int32_t y, int32_t k, uint8_t* out);
 
 ExtensionRegistry* RwImageRegistryGet();
+// Published: plugins may extend images as they extend every other core object.
 int32_t RwImageExtensionRegister(int32_t size, int32_t pluginId, RwObjectCallback constructor,
                                  RwObjectCallback destructor, RwCopyCallback copier);
 

@@ -44,6 +44,7 @@ struct ResourceListHead {
 
 struct ResourceArena {
   uint32_t size;
+  // The arena's accounting: bytes in use and bytes evicted since the last swap.
   uint32_t usedBytes;
   uint32_t thrashBytes;
   ResourceHeap* heap;

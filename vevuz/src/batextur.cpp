@@ -296,11 +296,6 @@ int32_t RwTextureMipNameDefault(char* name, char* maskName, int32_t level, int32
   return 1;
 }
 
-bool RwTextureMipGenerateCallbackSet(RwTextureMipGenerateCallback callback) {
-  if (TextureStatics* s = S()) s->generate = callback;
-  return true;
-}
-
 bool RwTextureMipmapsGenerateCall(Raster* raster) {
   TextureStatics* s = S();
   return s && s->generate && s->generate(raster, nullptr) != nullptr;

@@ -64,13 +64,14 @@ bool RwTextureMipmapSet(bool on);
 bool RwTextureMipmapGet();
 bool RwTextureAutoMipSet(bool on);
 bool RwTextureAutoMipGet();
+// Published: lets a program read textures by name its own way.
 bool RwTextureReadCallbackSet(RwTextureReadCallback read);
 RwTextureReadCallback RwTextureReadCallbackGet();
+// Start-up gives the engine the game's texture-name suffix through this.
 bool RwTextureMipNameCallbackSet(RwTextureMipNameCallback callback);
 RwTextureMipNameCallback RwTextureMipNameCallbackGet();
 int32_t RwTextureMipNameApply(char* name, char* maskName, int32_t level, int32_t flags);
 int32_t RwTextureMipNameDefault(char* name, char* maskName, int32_t level, int32_t flags);
-bool RwTextureMipGenerateCallbackSet(RwTextureMipGenerateCallback callback);
 Raster* RwTextureRasterMipmapsGenerate(Raster* raster, Image* image);
 bool RwTextureMipmapsGenerateCall(Raster* raster);
 
@@ -92,6 +93,7 @@ ExtensionRegistry* RwTextureRegistryGet();
 ExtensionRegistry* RwTextureDictionaryRegistryGet();
 int32_t RwTextureExtensionRegister(int32_t size, int32_t pluginId, RwObjectCallback constructor,
                                    RwObjectCallback destructor, RwCopyCallback copier);
+// Published: plugins that extend dictionaries register here and read and write their part of the dictionary's extension chunk.
 int32_t RwTextureDictionaryExtensionRegister(int32_t size, int32_t pluginId, RwObjectCallback constructor,
                                              RwObjectCallback destructor, RwCopyCallback copier);
 

@@ -45,6 +45,7 @@ struct RpTriangleObj {
 struct RpGeometryObj;
 
 struct RpMorphTargetObj {
+  // Part of the morph target's record.
   RpGeometryObj* parentGeom;
   RwSphere boundingSphere;
   Vector3* verts;    // or null

@@ -36,6 +36,7 @@ RpLightObj* RpLightMake(int32_t type);
 bool RpLightFree(RpLightObj* light);
 RpLightObj* RpLightColourSet(RpLightObj* light, const RwRGBAReal* colour);
 RpLightObj* RpLightRadiusSet(RpLightObj* light, float radius);
+// Published light setting; the light chunk reader sets the cone itself.
 RpLightObj* RpLightConeAngleSet(RpLightObj* light, float cone);
 
 // LIGHT chunk (type 0x12): the reader takes the stream after the header.

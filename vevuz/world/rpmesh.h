@@ -52,6 +52,7 @@ RpMeshBuilder* RpMeshBuilderTriangleAdd(RpMeshBuilder* builder, RpMaterialObj* m
 void RpMeshBuilderFree(RpMeshBuilder* builder);
 RpMeshHeaderObj* RpMeshHeaderBuild(RpMeshBuilder* builder, uint32_t flags);
 bool RpMeshHeaderFree(RpMeshHeaderObj* header);
+// Published mesh visit.
 RpMeshHeaderObj* RpMeshHeaderVisitMeshes(RpMeshHeaderObj* header,
                                          RpMeshObj* (*fn)(RpMeshObj* mesh, RpMeshHeaderObj* header, void* data),
                                          void* data);
@@ -60,6 +61,7 @@ RpMeshHeaderObj* RpMeshHeaderEmpty();
 // Next serial number of the mesh module (goes up by one per header made or read).
 uint16_t RpMeshSerialNext();
 // Mesh flags of a pipeline primitive type 1-6 (0 for other values).
+// For the tests: the mesh flags each pipeline primitive type stands for.
 uint32_t RpMeshFlagsFromPrimType(int32_t primType);
 
 // The builders (the header builder calls them); each returns a new header or null.

@@ -55,6 +55,7 @@ struct RpPipelineRunRecord {
   void* object;
 };
 int32_t RpPipelineRunLogCount();
+// For the world library's tests, which draw without the kit.
 const RpPipelineRunRecord* RpPipelineRunLogAt(int32_t index);
 void RpPipelineRunLogClear();
 // Makes the stand-in fail runs of the given object (null: none fails).

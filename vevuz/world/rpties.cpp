@@ -503,12 +503,6 @@ RpWorldSectorObj* RpWorldSectorVisitAtomics(RpWorldSectorObj* s, RpAtomicObj* (*
   return s;
 }
 
-RpWorldSectorObj* RpWorldSectorVisitAllAtomics(RpWorldSectorObj* s, RpAtomicObj* (*fn)(RpAtomicObj*, void*),
-                                               void* data) {
-  if (VisitRing(s, &s->collAtomicsInWorldSector, fn, data)) VisitRing(s, &s->noCollAtomicsInWorldSector, fn, data);
-  return s;
-}
-
 RpWorldSectorObj* RpWorldSectorVisitLights(RpWorldSectorObj* s, RpLightObj* (*fn)(RpLightObj*, void*), void* data) {
   for (RwLink* l = s->lightsInWorldSector.next; l != &s->lightsInWorldSector;) {
     RwLink* next = l->next;

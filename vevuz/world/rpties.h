@@ -65,6 +65,7 @@ RpWorldObj* RpAtomicWorldSet(RpWorldObj* world, RpAtomicObj* atomic);
 RpWorldObj* RpAtomicWorldGet(RpAtomicObj* atomic);
 RpWorldObj* RpClumpWorldGet(RpClumpObj* clump);
 RpWorldObj* RpLightWorldGet(RpLightObj* light);
+// Published ties queries beside the ones the game uses.
 RpWorldObj* RpCameraWorldGet(EngineCamera* camera);
 
 RpAtomicObj* RpAtomicVisitSectors(RpAtomicObj* atomic, RpWorldSectorObj* (*fn)(RpWorldSectorObj* s, void* data),
@@ -73,9 +74,7 @@ RpLightObj* RpLightVisitSectors(RpLightObj* light, RpWorldSectorObj* (*fn)(RpWor
                                 void* data);
 RpWorldSectorObj* RpWorldSectorVisitAtomics(RpWorldSectorObj* sector, RpAtomicObj* (*fn)(RpAtomicObj* a, void* data),
                                             void* data);
-// Every atomic tied to the sector: collision-list ring, then the others.
-RpWorldSectorObj* RpWorldSectorVisitAllAtomics(RpWorldSectorObj* sector,
-                                               RpAtomicObj* (*fn)(RpAtomicObj* a, void* data), void* data);
+// Published ties query.
 EngineCamera* RpCameraVisitVisibleSectors(EngineCamera* camera, RpWorldSectorObj* (*fn)(RpWorldSectorObj* s, void* data),
                                           void* data);
 

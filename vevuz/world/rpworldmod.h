@@ -67,6 +67,7 @@ ExtensionRegistry* RpGeometryRegistryGet();
 ExtensionRegistry* RpMaterialRegistryGet();
 ExtensionRegistry* RpLightRegistryGet();
 
+// Published registry calls for plugins that extend worlds.
 int32_t RpWorldExtensionRegister(int32_t size, int32_t pluginId, RwObjectCallback constructor,
                                  RwObjectCallback destructor, RwCopyCallback copier);
 int32_t RpWorldExtensionStreamRegister(int32_t pluginId, RwStreamReadCallback read, RwStreamWriteCallback write,

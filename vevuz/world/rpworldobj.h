@@ -74,6 +74,7 @@ struct RpWorldObj {
   RpMaterialListObj matList;
   RpSectorObj* rootSector;
   int32_t numTexCoordSets;
+  // The world's clump count, raised as clumps are added; kept with the world's record.
   int32_t numClumpsInWorld;
   RwLink* currentClumpLink;
   RwLink clumpList;
@@ -103,6 +104,7 @@ bool RpWorldVisitGlobalLights(RpLightObj* (*fn)(RpLightObj* light, void* data), 
 RpWorldSectorObj* RpWorldSectorVisitLights(RpWorldSectorObj* sector, RpLightObj* (*fn)(RpLightObj* light, void* data),
                                            void* data);
 RpWorldObj* RpSectorWorldFind(const RpWorldSectorObj* sector);
+// Published world settings.
 RpWorldObj* RpWorldSurfacePropertiesSet(RpWorldObj* world, const RpSurfaceProperties* surface);
 RpWorldObj* RpWorldSectorRenderCallbackSet(RpWorldObj* world, RpWorldSectorCallBackRender callback);
 RpWorldSectorObj* RpWorldSectorRenderDefault(RpWorldSectorObj* sector);

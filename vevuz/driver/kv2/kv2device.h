@@ -56,6 +56,7 @@ enum Kv2GsReg : uint8_t {
 struct Kv2Plane {
   float normal[3];
   float distance;
+  // Part of the plane's record the culling code fills.
   uint8_t sign[3];  // 1 where the normal's component has its sign bit clear
   uint8_t pad;
 };
@@ -167,6 +168,7 @@ int32_t RwKv2DeviceStart();
 // The three fog tables (1 linear, 2 exponential, 3 exponential squared).
 const Kv2FogTable* RwKv2FogTableGet(int32_t table);
 // Entry i (0-95) of a fog table as built: the value before the shift by 4.
+// For the tests: the table's values before the hardware's shift.
 uint32_t RwKv2FogEntry(int32_t table, int32_t i);
 
 // Raster and camera extensions inside their objects (null before registration).

@@ -69,6 +69,7 @@ struct Kv2DmaState {
   int32_t handlerIds[3];
   int32_t vblankHandlerId;
   int32_t installed;
+  // The driver's counters of transfers started, paired starts and handler entries.
   uint32_t starts, pairedStarts, handlerEntries;
   Kv2DmaUseCounter** deferredList;
   int32_t deferredCount, deferredCapacity;

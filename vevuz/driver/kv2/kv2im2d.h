@@ -42,6 +42,7 @@ int32_t RwKv2Im2DBatchHeader(int32_t three, int32_t quadwordsPerPrim, int32_t co
                              uint32_t program);
 void RwKv2Im2DBatchEnd();
 
+// Published with the device for the all-in-one pipelines: the object and batch constant blocks of the vector unit.
 int32_t RwKv2AllObjectConstantsPut(int32_t gsPrim, uint32_t program, const Matrix* matrix, const void* extra,
                                    int32_t extraCount);
 int32_t RwKv2AllBatchConstantsPut(const Matrix* matrix, const void* extra, int32_t extraCount);

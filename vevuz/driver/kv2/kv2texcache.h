@@ -27,7 +27,7 @@ struct Kv2TexCacheState {
   int32_t bound[2];        // ring slot bound in each GS context, -1 for none
   int32_t flushPending;
   uint32_t uploads;        // textures sent to video memory (tests)
-  uint32_t registerPackets;
+  uint32_t registerPackets;  // texture register packets written (tests)
 };
 
 Kv2TexCacheState* RwKv2TexCacheStateGet();
@@ -44,6 +44,7 @@ void RwKv2TexCacheUnpinAll();
 void RwKv2TexCacheUnpinAllBut(const Raster* keep, const Raster* alsoKeep);
 void RwKv2TexCacheFlush();
 void RwKv2TexCacheRegsResend();
+// Published cache query: the register values of a resident texture.
 void RwKv2TexCacheGsRegsGet(const Raster* raster, uint32_t* second, uint32_t* first);
 void RwKv2TexCachePacketsBuild(Raster* raster);
 void RwKv2TexCachePacketsFree(Raster* raster);
@@ -55,6 +56,7 @@ void RwKv2TexCacheRasterUse(Raster* raster);
 // raster the cache does not keep.
 uint64_t RwKv2TexCacheTex0Get(const Raster* raster);
 // The video-memory base (words) of a resident raster; false when it is not resident.
+// For the tests: where the cache put a texture.
 bool RwKv2TexCacheBaseGet(const Raster* raster, uint32_t* base);
 
 // The names the device calls (device stop, draw state 1, camera begin, palette lock).

@@ -279,23 +279,12 @@ RpCollDataObj* RpCollSectorDataGet(const RpWorldSectorObj* sector) {
   int32_t offset = RwExtensionOffsetFind(RpWorldSectorRegistryGet(), rwID_COLLISPLUGIN);
   return sector && offset >= 0 ? DataAt(sector, offset) : nullptr;
 }
-RpCollDataObj* RpCollGeometryDataGet(const RpGeometryObj* geometry) {
-  int32_t offset = RwExtensionOffsetFind(RpGeometryRegistryGet(), rwID_COLLISPLUGIN);
-  return geometry && offset >= 0 ? DataAt(geometry, offset) : nullptr;
-}
 
 bool RpCollSectorDataSet(RpWorldSectorObj* sector, RpCollDataObj* data) {
   int32_t offset = RwExtensionOffsetFind(RpWorldSectorRegistryGet(), rwID_COLLISPLUGIN);
   if (!sector || offset < 0) return false;
   RpCollDataFree(*DataSlot(sector, offset));
   *DataSlot(sector, offset) = data;
-  return true;
-}
-bool RpCollGeometryDataSet(RpGeometryObj* geometry, RpCollDataObj* data) {
-  int32_t offset = RwExtensionOffsetFind(RpGeometryRegistryGet(), rwID_COLLISPLUGIN);
-  if (!geometry || offset < 0) return false;
-  RpCollDataFree(*DataSlot(geometry, offset));
-  *DataSlot(geometry, offset) = data;
   return true;
 }
 

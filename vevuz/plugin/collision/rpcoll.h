@@ -54,13 +54,11 @@ struct RpCollDataObj {
 
 bool RpCollInstall();
 
-// The collision data of a sector or geometry (null when it has none, or before install).
+// The collision data of a sector (null when it has none, or before install).
 RpCollDataObj* RpCollSectorDataGet(const RpWorldSectorObj* sector);
-RpCollDataObj* RpCollGeometryDataGet(const RpGeometryObj* geometry);
 // Gives the owner `data` (the owner frees it with itself), freeing what it had; data is
 // laid out by RpCollDataMake. False before install.
 bool RpCollSectorDataSet(RpWorldSectorObj* sector, RpCollDataObj* data);
-bool RpCollGeometryDataSet(RpGeometryObj* geometry, RpCollDataObj* data);
 
 // One allocation for a tree of `leafCount` leaves and a map of `mapLength` entries,
 // laid out (RpCollTreeInit) and zeroed; null (core out-of-memory posted) on failure.
@@ -142,6 +140,7 @@ typedef RpAtomicObj* (*RpCollAtomicCallback)(RpCollPrimitive* primitive, RpWorld
 
 // Each returns the world on completion (also when a callback stopped it); a kind outside
 // 1 to 5 posts {0x11D, 0} and returns null, and so does a point for the triangle query.
+// Published queries beside the atomic-hit visit: the game uses only that one.
 RpWorldObj* RpCollWorldVisitSectorHits(RpWorldObj* world, RpCollPrimitive* primitive, RpCollSectorCallback callback,
                                        void* data);
 RpWorldObj* RpCollWorldVisitTriangleHits(RpWorldObj* world, RpCollPrimitive* primitive,

@@ -36,6 +36,7 @@ struct RpDMorphTarget {
 struct RpDMorphTargetSet {
   uint32_t count;
   RpDMorphTarget* targets;
+  // Kept in the set's block after the target records; the tests check what was applied.
   float* appliedWeights;  // the weight last applied, one per target
   int32_t borrowed;       // 1: the target records belong to another geometry's set
 };
@@ -63,6 +64,7 @@ typedef RpAtomicObj* (*RpDMorphAnimLoopCallback)(RpAtomicObj* atomic, void* data
 
 struct RpDMorphAnimState {
   DMorphAnimation* animation;
+  // Part of the animation state's record: time since the animation was set.
   float totalTime;
   DMorphFrame** current;  // per target, or null
   float* frameTime;         // per target
@@ -78,14 +80,17 @@ RpDMorphTargetSet* RpDMorphGeometryTargetSetGet(const RpGeometryObj* geometry);
 RpGeometryObj* RpDMorphGeometryTargetsShare(RpGeometryObj* geometry, const RpGeometryObj* from);
 uint32_t RpDMorphGeometryGetNumTargets(const RpGeometryObj* geometry);
 RpGeometryObj* RpDMorphGeometryCreateTargets(RpGeometryObj* geometry, uint32_t count);
+// Published with the target set's making: frees a geometry's targets before it dies.
 RpGeometryObj* RpDMorphGeometryDestroyTargets(RpGeometryObj* geometry);
 // Body size of the geometry's 0x122 chunk, 0 without a set.
+// The stream size callback's answer for one geometry; the tests check it against what is written.
 int32_t RpDMorphGeometryStreamSize(const RpGeometryObj* geometry);
 
 // The atomic's weights (one per target of its geometry), or null.
 float* RpDMorphAtomicWeightsGet(const RpAtomicObj* atomic);
 RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, DMorphAnimation* animation);
 DMorphAnimation* RpDMorphAtomicAnimationGet(const RpAtomicObj* atomic);
+// For the tests: the animation state the plugin keeps per atomic.
 RpDMorphAnimState* RpDMorphAtomicAnimStateGet(const RpAtomicObj* atomic);
 RpAtomicObj* RpDMorphAtomicTimeAdd(RpAtomicObj* atomic, float step);
 RpAtomicObj* RpDMorphAtomicSetAnimLoopCallback(RpAtomicObj* atomic, RpDMorphAnimLoopCallback callback, void* data);

@@ -404,11 +404,6 @@ RpWorldSectorObj* RpMatFXWorldSectorEnable(RpWorldSectorObj* sector) {
   return sector;
 }
 
-bool RpMatFXWorldSectorQueryEffects(const RpWorldSectorObj* sector) {
-  const int32_t offset = SectorOffset();
-  return sector && offset >= 0 && At<uint32_t>(sector, offset) != 0;
-}
-
 // ---- bump ----------------------------------------------------------------------------------
 
 RpMaterialObj* RpMatFXBumpMapFrameSet(RpMaterialObj* m, Frame* frame) {

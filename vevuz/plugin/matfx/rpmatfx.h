@@ -67,6 +67,7 @@ bool RpMatFXInstall();
 // Gives the material the effect (making its record); a type other than the current one,
 // or 0, clears the record first. Null, changing nothing, for a type above 4.
 RpMaterialObj* RpMatFXEffectsChoose(RpMaterialObj* material, uint32_t type);
+// Published effect queries beside the setters; the park's tests read them.
 uint32_t RpMatFXEffectsGet(const RpMaterialObj* material);
 RpMatFXMaterialData* RpMatFXMaterialDataGet(const RpMaterialObj* material);
 // Releases the textures of each slot and zeroes the record.
@@ -76,10 +77,10 @@ void RpMatFXMaterialDataReset(RpMatFXMaterialData* data);
 RpAtomicObj* RpMatFXAtomicEnable(RpAtomicObj* atomic);
 bool RpMatFXAtomicQueryEffects(const RpAtomicObj* atomic);
 RpWorldSectorObj* RpMatFXWorldSectorEnable(RpWorldSectorObj* sector);
-bool RpMatFXWorldSectorQueryEffects(const RpWorldSectorObj* sector);
 
 // Slot accessors: each works on the material's first slot of its kind; on a material
 // without one a setter changes nothing and gives null, a getter gives null or 0.
+// Published effect settings; the game's models set only the environment map.
 RpMaterialObj* RpMatFXBumpMapFrameSet(RpMaterialObj* material, Frame* frame);
 RpMaterialObj* RpMatFXBumpMapCoefSet(RpMaterialObj* material, float coef);  // stores -coef
 RpMaterialObj* RpMatFXBumpMapTextureSet(RpMaterialObj* material, Texture* texture);

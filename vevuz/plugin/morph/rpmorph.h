@@ -25,6 +25,7 @@ typedef float (*RpMorphGeometryCallBack)(RpAtomicObj* atomic, float leftover);
 // The geometry's interpolators.
 struct RpMorphGeometryData {
   int32_t count;
+  // Part of the geometry's interpolator record; nothing in the game advances morph time.
   RpMorphGeometryCallBack endCallback;
   RpMorphInterpolatorObj* interpolators;
 };

@@ -35,4 +35,5 @@ RpSplineObj* RpSplineMake(int32_t numPoints, int32_t kind, const Vector3* points
 // The position (returned), and the unit direction when `direction` is given; null on error.
 Vector3* RpSplineEvaluate(const RpSplineObj* spline, int32_t mode, Vector3* position, Vector3* direction, float u);
 bool RpSplineFree(RpSplineObj* spline);
+// Published spline query.
 int32_t RpSplinePointCountGet(const RpSplineObj* spline);

@@ -48,6 +48,7 @@ struct ChunkInfo {
   uint32_t length;
   uint32_t version;
   uint32_t build;
+  // Part of the decoded header the published chunk readers fill.
   bool isContainer;
 };
 
@@ -61,12 +62,14 @@ Stream* RwStreamChunkHeadPut(Stream* stream, uint32_t type, uint32_t length, uin
 bool RwStreamChunkSeek(Stream* stream, uint32_t type, uint32_t* length, uint32_t* version);
 bool RwStreamChunkHeaderGet(Stream* stream, uint32_t* type, uint32_t* length, uint32_t* version,
                             uint32_t* build);
+// Published chunk readers beside the header calls.
 Stream* RwStreamChunkInfoGet(Stream* stream, ChunkInfo* info);
 bool RwChunkIsContainer(const ChunkInfo* info);
 
 Stream* RwStreamWordsPut(Stream* stream, const void* words, uint32_t bytes);
 Stream* RwStreamBlockPut(Stream* stream, const void* bytes, uint32_t count);
 Stream* RwStreamWordsGet(Stream* stream, void* words, uint32_t bytes);
+// Published chunk reader: a plain-data chunk's body into a buffer.
 Stream* RwStreamBlockGet(Stream* stream, void* bytes, uint32_t count);
 
 // Reads a plain-data body of `length` bytes into a record of recordSize bytes: at

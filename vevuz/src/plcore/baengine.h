@@ -23,6 +23,7 @@ struct DeviceBlock {
   float depthFar;
   int32_t (*drawStatePut)(int32_t state, void* value);
   int32_t (*drawStateFetch)(int32_t state, void* out);
+  // The engine record's 2D and 3D immediate-mode entries, filled by the device and the immediate-3D module.
   RwGenericFunction im2DLineDraw;
   RwGenericFunction im2DTriangleDraw;
   RwGenericFunction im2DPrimDraw;

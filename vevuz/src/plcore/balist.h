@@ -18,4 +18,5 @@ void* RwGrowArrayAt(const GrowArray* array, int32_t index);
 void* RwGrowArrayAppend(GrowArray* array);
 void* RwGrowArrayAppendN(GrowArray* array, int32_t n);
 int32_t RwGrowArrayCount(const GrowArray* array);
+// Published: hands the block to its new owner and leaves the array empty.
 void* RwGrowArrayDetach(GrowArray* array);

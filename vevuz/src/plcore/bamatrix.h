@@ -30,6 +30,7 @@ float RwMatrixDeterminant(const Matrix* matrix);
 float RwMatrixNormalError(const Matrix* matrix);
 float RwMatrixOrthogonalError(const Matrix* matrix);
 bool RwMatrixProductInstall(RwMatrixMultiplyRoutine routine);
+// For the tests: which product routine the device installed.
 RwMatrixMultiplyRoutine RwMatrixProductInstalled();
 
 // Bytes of module statics the matrix module keeps in the engine record.

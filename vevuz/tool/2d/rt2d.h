@@ -114,6 +114,7 @@ void Rt2dPathBoundsGet(const Rt2dPathObj* path, float box[4]);
 Rt2dPathObj* Rt2dPathSinglesRemove(Rt2dPathObj* path);
 Rt2dPathObj* Rt2dPathPointsUnlock(Rt2dPathObj* path);
 Rt2dPathObj* Rt2dPathPointsLock(Rt2dPathObj* path);
+// Published: frees a path's points and keeps the path.
 Rt2dPathObj* Rt2dPathPointsFree(Rt2dPathObj* path);
 Rt2dPathObj* Rt2dPathChunkWrite(Rt2dPathObj* path, Stream* stream);
 Rt2dPathObj* Rt2dPathChunkRead(Stream* stream);
@@ -165,6 +166,7 @@ Rt2dBrushObj* Rt2dBrushColoursSet(Rt2dBrushObj* brush, const Rt2dRGBA* c0, const
 Rt2dBrushObj* Rt2dBrushUVsSet(Rt2dBrushObj* brush, const Rt2dUV* uv0, const Rt2dUV* uv1, const Rt2dUV* uv2,
                               const Rt2dUV* uv3);
 Rt2dBrushObj* Rt2dBrushTextureBind(Rt2dBrushObj* brush, Texture* texture);
+// Published brush setting: the four corner colours as vectors.
 Rt2dBrushObj* Rt2dBrushColourVectorsSet(Rt2dBrushObj* brush, const Rt2dColour4* b, const Rt2dColour4* deltaB,
                                         const Rt2dColour4* deltaA, const Rt2dColour4* a);
 Rt2dBrushObj* Rt2dBrushWidthSet(Rt2dBrushObj* brush, float width);
@@ -195,6 +197,7 @@ struct Rt2dDrawParams {
   const Rt2dPathPoint* first;
   const Rt2dPathPoint* last;
   uint32_t vertexCount;
+  // Computed with the vertex count: a long stroke's shared points.
   uint32_t extraBatches;
   float boxMin[2];
   float boxRecip[2];
@@ -238,6 +241,7 @@ struct Rt2dFontObj {
   int32_t spare;
   TextureDictionary* dictionary;
   Rt2dFontGlyph glyphs[256];
+  // Part of the font's record: the page of each bitmap glyph.
   uint8_t pageLetters[256];
   Rt2dFontDrawFunction draw;
   int32_t spare2[2];
@@ -245,12 +249,14 @@ struct Rt2dFontObj {
 
 bool Rt2dFontModuleOpen();
 void Rt2dFontModuleClose();
+// Published font calls.
 const char* Rt2dFontPathSet(const char* path);
 const char* Rt2dFontPathGet();
 Rt2dFontObj* Rt2dFontMake();
 Rt2dFontObj* Rt2dFontLoad(const char* name);
 Rt2dFontObj* Rt2dFontFind(const char* name);
 bool Rt2dFontFree(Rt2dFontObj* font);
+// Published font query: the width a text would take.
 float Rt2dFontTextWidth(const Rt2dFontObj* font, const char* text, float scale);
 Rt2dFontObj* Rt2dFontTextDraw(Rt2dFontObj* font, const char* text, float position[2], Rt2dBrushObj* brush,
                               float height);
@@ -326,6 +332,7 @@ struct alignas(16) Rt2dObjectObj {
 
 bool Rt2dObjectModuleOpen();
 void Rt2dObjectModuleClose();
+// Published object and scene building; the game reads its 2D objects from files.
 Rt2dObjectObj* Rt2dObjectMake();  // a record from the free list, initialised as type 0
 Rt2dObjectObj* Rt2dObjectInit(Rt2dObjectObj* object, int32_t type);
 Rt2dObjectObj* Rt2dObjectChunkRead(Rt2dObjectObj* object, Stream* stream);
@@ -334,9 +341,11 @@ uint32_t Rt2dObjectStreamSize(const Rt2dObjectObj* object);
 Rt2dObjectObj* Rt2dObjectDraw(Rt2dObjectObj* object);
 Rt2dObjectObj* Rt2dObjectDataDestroy(Rt2dObjectObj* object);
 bool Rt2dObjectDestroy(Rt2dObjectObj* object);
+// Published object copy.
 Rt2dObjectObj* Rt2dObjectCopy(Rt2dObjectObj* destination, Rt2dObjectObj* source);
 // Scene helpers used to build scenes in memory (children held by pointer until locked).
 Rt2dObjectObj* Rt2dSceneChildAdd(Rt2dObjectObj* scene, Rt2dObjectObj* child);
+// Turns a scene's children from pointers into whole objects, the form it is stored and copied in.
 Rt2dObjectObj* Rt2dSceneLock(Rt2dObjectObj* scene);
 Rt2dObjectObj* Rt2dSceneChildGet(const Rt2dObjectObj* scene, int32_t index);
 Rt2dObjectObj* Rt2dShapeNodeAdd(Rt2dObjectObj* shape, Rt2dPathObj* path, Rt2dBrushObj* fill, Rt2dBrushObj* stroke);

@@ -36,4 +36,5 @@ RtCharsetObj* RtCharsetTextPrint(RtCharsetObj* raster, const char* text, int32_t
 bool RtCharsetDestroy(RtCharsetObj* raster);
 
 // The 15 row bytes of a glyph (bit k the pixel in column k); null outside 32-122.
+// The built-in glyph shapes; the debug text's tests compare what it draws with them.
 const uint8_t* RtCharsetGlyphRows(int32_t code);

@@ -115,6 +115,7 @@ struct RxPipelineNodeObj {
   int32_t* inputMap;  // slot per cluster of interest, -1 absent
   RxPipelineSortDataObj* sortData;
   void* initData;
+  // Part of the node record: the size of its initialisation data.
   uint32_t initDataSize;
 };
 
@@ -134,6 +135,7 @@ struct RxClusterObj {
   uint16_t flags;
   uint16_t stride;
   void* data;
+  // Part of the cluster record; nodes move it as they write.
   void* currentData;  // the cursor
   uint32_t numAlloced;
   uint32_t numUsed;
@@ -163,6 +165,7 @@ struct RxPipelineObj {
   uint32_t locked;
   uint32_t numNodes;
   RxPipelineNodeObj* nodes;
+  // Part of the pipeline record: the cluster slots of its packet.
   uint32_t packetNumClusterSlots;
   uint32_t packetState;
   RxPacketObj* packet;

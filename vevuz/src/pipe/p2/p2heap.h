@@ -30,6 +30,7 @@ struct RxHeapSuperBlockObj {
 struct RxHeapObj {
   uint32_t superBlockSize;
   RxHeapSuperBlockObj* head;  // newest first
+  // Part of the heap's record; the tests check the first block.
   RxHeapBlockObj* headBlock;  // first block of the first super block made
   RxHeapFreeEntryObj* freeBlocks;
   uint32_t entriesAlloced;
@@ -53,5 +54,6 @@ inline RxHeapBlockObj* RxHeapBlockHeader(void* data) {
 }
 
 // Sorts records in place by an unsigned 32-bit key at keyOffset.
+// Published heap helper for nodes that sort their records.
 void RxRecordsSort(void* records, uint32_t count, uint32_t stride, uint32_t keyOffset, uint32_t lowKey,
                    uint32_t highKey);

@@ -55,6 +55,7 @@ int32_t RwIm3DFinish();
 RwIm3DStateObj* RwIm3DStateGet();
 RxPipelineObj* RwIm3DTransformPipelineSet(RxPipelineObj* pipeline);
 RxPipelineObj* RwIm3DRenderPipelineSet(RxPipelineObj* pipeline, int32_t type);
+// Published immediate-mode queries: the pipeline a primitive kind draws with and its default.
 RxPipelineObj* RwIm3DRenderPipelineGet(int32_t type);
 RxPipelineObj* RwIm3DDefaultRenderPipelineGet(int32_t type);
 

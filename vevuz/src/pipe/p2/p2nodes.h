@@ -26,6 +26,7 @@ constexpr uint32_t RxMeshStateImmediate = 0x100;
 
 struct RxMeshStateObj {
   uint32_t flags;
+  // The mesh state's record as the nodes share it: the source material or state.
   void* sourceObject;
   uint32_t unused[2];
   Matrix obj2World;
@@ -41,6 +42,7 @@ struct RxMeshStateObj {
   uint32_t clipFlagsAnd;
   // World-node words.
   void* mesh;
+  // The atomic or sector the mesh came from, part of the shared record.
   void* sourceWorldObject;  // atomic or sector
 };
 
@@ -64,6 +66,7 @@ static_assert(sizeof(RxCamSpaceVertexObj) == 40, "camera-space vertices are 40 b
 // The device's 2D immediate-mode vertex.
 struct RxScrSpaceVertexObj {
   float x, y, z;  // z: the depth-buffer value
+  // Part of the 2D vertex record the device defines.
   float camZ;
   float u, v;
   float recipZ;

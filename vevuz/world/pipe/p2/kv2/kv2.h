@@ -64,6 +64,7 @@ uint32_t KV2WordsPerVertex(uint32_t attributes);
 
 struct KV2ClusterLayout {
   uint32_t vertices;       // per batch; 0 for a cluster that is not required and opaque
+  // Part of the cluster layout record: the morph target's own vertex count.
   uint32_t verticesMorph;
   uint32_t offset;         // quadwords from the DMA data start
   uint32_t offsetMorph;
@@ -181,6 +182,7 @@ struct KV2AllNodeData {
   KV2ObjectFinaliseCallback finalise;
   RxPipelineObj* materialOverride;
   uint32_t lightsBase;
+  // Room in quadwords between the lights and the transform block; the node itself never checks it.
   uint32_t lightsRoom;
   uint64_t* defaultLights;  // 16-byte aligned pair inside `lightsPair`
   alignas(16) uint64_t lightsPair[6];
@@ -241,6 +243,7 @@ RxPipelineNodeObj* RxKV2AllMatTriBufferSizesSet(RxPipelineNodeObj* node, uint32_
                                                 uint32_t listTriangles);
 RxPipelineNodeObj* RxKV2AllMatLineBufferSizesSet(RxPipelineNodeObj* node, uint32_t stride, uint32_t polyVertices,
                                                  uint32_t lines);
+// Published node setting: the point buffer sizes of a material node.
 RxPipelineNodeObj* RxKV2AllMatPointBufferSizesSet(RxPipelineNodeObj* node, uint32_t stride, uint32_t points);
 RxPipelineNodeObj* RxKV2AllMatCallbackSet(RxPipelineNodeObj* node, int32_t kind, void* callback);
 RxPipelineNodeObj* RxKV2AllMatVifOffsetSet(RxPipelineNodeObj* node, uint32_t offset);
@@ -315,6 +318,7 @@ ResourceEntry* KV2EntryHeadSet(void* memory, uint32_t size, void* owner, Resourc
                                void (*destroy)(ResourceEntry*), ResourceEntry** slot);
 ResourceEntry*** RxKV2ResEntryTableReset(ResourceEntry*** table, uint32_t count);
 void KV2ResEntryTableFree(ResourceEntry** table);
+// Published for object callbacks that send their own transform.
 void RxKV2PacketMatrixPut(const Matrix* matrix, float axisW, float positionW);
 bool KV2InstanceExtensionsAttach();
 // Instance tables of the objects (the 0x50F extension).
@@ -345,6 +349,7 @@ int32_t KV2LightWrite(const RpLightObj* light, const Matrix* matrix, const RpSur
 struct KV2DMASessionRecord {
   uint32_t kind;  // 0 world sector, 1 atomic, 2 immediate-mode batch
   void* object;
+  // Part of the session record the object openers fill.
   uint32_t viewState;  // 2 wholly inside the view, 1 needs clipping
   uint16_t serial;
   uint8_t codeIndex;
@@ -448,8 +453,6 @@ bool KV2NativeStreamAttach();
 const uint32_t* KV2CodeArrayGet(uint32_t array);
 const uint32_t* KV2BuiltInCodeArray();
 uint32_t KV2NullProgramAddress();
-// Instructions of entry `entry` of an array (0 for the null program).
-uint32_t KV2CodeInstructions(uint32_t array, uint32_t entry);
 
 // ---- immediate mode through KV2All --------------------------------------------------------
 
@@ -481,6 +484,7 @@ int32_t KV2FastIm3DPipelinesInstall();
 void KV2FastIm3DPipelinesRemove();
 // 0 the transform pipeline, 1 and 2 the triangle material and render pipelines, 3 and 4
 // the line ones, 5 "FastIm3DRender" (kept, not installed).
+// For the tests: the pipelines the fast immediate mode installed.
 RxPipelineObj* KV2FastIm3DPipelineGet(int32_t which);
 
 // ---- pipeline sets -----------------------------------------------------------------------
@@ -491,6 +495,7 @@ bool KV2SectorPipesCreate();
 void KV2MaterialPipesDestroy();
 void KV2AtomicPipesDestroy();
 void KV2SectorPipesDestroy();
+// For the tests: a console pipeline by name.
 RxPipelineObj* KV2PipelineGet(const char* name);
 // Registers the instance tables; the world library calls it at install.
 bool KV2ConsoleInstall();

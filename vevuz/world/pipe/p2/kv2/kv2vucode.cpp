@@ -126,7 +126,3 @@ uint32_t KV2NullProgramAddress() {
   Ensure();
   return g_null;
 }
-
-uint32_t KV2CodeInstructions(uint32_t array, uint32_t entry) {
-  return array < plat::kVu1Arrays && entry < 8 ? kSizes[array][entry] : 0;
-}
