@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/file.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/plcore/babinary.h"
 #include "vevuz/src/plcore/bastream.h"
@@ -20,16 +21,30 @@ bool ImageSearchPathSet(const char* path) { return RwImageSearchPathSet(path ? p
 void* WorldChunkRead(Stream* stream) { return RpWorldChunkRead(stream); }
 void* ClumpChunkRead(Stream* stream) { return RpClumpChunkRead(stream); }
 
-void* LoadChunk(const char* path, uint32_t chunk, void* (*read)(Stream*)) {
+void* LoadChunk(const char* loader, const char* path, uint32_t chunk, void* (*read)(Stream*)) {
   Stream* stream = RwStreamBind(RwStreamKindFileName, RwStreamRead, path);
-  if (!stream) return nullptr;
+  const char* without = chunk == kChunkWorld ? "the world is left out" : "the model is left out";
+  if (!stream) {
+    AssetRefused(loader, path, "it is not on the disc", without);
+    return nullptr;
+  }
   void* object = nullptr;
-  if (RwStreamChunkSeek(stream, chunk, nullptr, nullptr)) object = read(stream);
+  const bool found = RwStreamChunkSeek(stream, chunk, nullptr, nullptr);
+  if (found) object = read(stream);
   RwStreamUnbind(stream, nullptr);
+  if (!object)
+    AssetRefused(loader, path, !found ? (chunk == kChunkWorld ? "it holds no world" : "it holds no model")
+                                      : "it is damaged or cut short",
+                 without);
   return object;
 }
 
 }  // namespace
+
+void AssetRefused(const char* loader, const char* path, const char* why, const char* without) {
+  if (path == nullptr || !File::NamedOnce(path)) return;
+  std::printf("%s() - %s cannot be read: %s; %s\n", loader, path, why, without);
+}
 
 void AssetPath::Set(const char* text) { std::snprintf(text_, sizeof text_, "%s", text ? text : ""); }
 
@@ -59,7 +74,7 @@ int TexDictionaryForAsset(const char* assetPath) {
 void* LoadWorldWithTextures(const char* path, const char* searchPath) {
   if (searchPath) ImageSearchPathSet(searchPath);
   else TexDictionaryForAsset(path);
-  return LoadChunk(path, kChunkWorld, WorldChunkRead);
+  return LoadChunk("LoadWorldWithTextures", path, kChunkWorld, WorldChunkRead);
 }
 
 void* LoadClumpWithTextures(const char* path, const char* searchPath) {
@@ -67,7 +82,7 @@ void* LoadClumpWithTextures(const char* path, const char* searchPath) {
   std::snprintf(previous, sizeof previous, "%s", ImageSearchPathGet());
   if (searchPath) ImageSearchPathSet(searchPath);
   else TexDictionaryForAsset(path);
-  void* clump = LoadChunk(path, kChunkClump, ClumpChunkRead);
+  void* clump = LoadChunk("LoadClumpWithTextures", path, kChunkClump, ClumpChunkRead);
   if (searchPath) ImageSearchPathSet(previous);
   return clump;
 }

@@ -25,9 +25,16 @@ int TexFolderForAsset(const char* assetPath, char* out, size_t capacity);
 // Sets the engine's image search path to the asset's texture folder; 1 when set.
 int TexDictionaryForAsset(const char* assetPath);
 
+// Says once a run for each path that a file a loader was asked for cannot be read, naming the
+// loader, the file, why ("it is not on the disc") and what is done without it ("the model is
+// left out"); a caller that cannot go on without it stops after this. Loaders are asked only for files the program needs;
+// a file that may be absent is looked for first.
+void AssetRefused(const char* loader, const char* path, const char* why, const char* without);
+
 // Reads the world (chunk 11) or clump (chunk 16) from the file, with images searched in
-// `searchPath`, or when none, in the asset's texture folder. None on failure. The clump
-// loader puts the previous search path back when a search path was given.
+// `searchPath`, or when none, in the asset's texture folder. None on failure, which is named
+// once (AssetRefused). The clump loader puts the previous search path back when a search path
+// was given.
 void* LoadWorldWithTextures(const char* path, const char* searchPath);
 void* LoadClumpWithTextures(const char* path, const char* searchPath);
 

@@ -180,6 +180,10 @@ const Row kRows[] = {
     {"data/stadiums/d/PIT/PhysMtl.bin", true, kFrontEnd, "no surface map"},
     {"data/heads/Custom/Head01_s0.bin", true, kFrontEnd, "created players go without it"},
     {"data/stadiums/crowd/wave.anim.bin", true, kGame | kContest, "goes without that clip"},
+    // The models' and worlds' loaders: a park's world cannot be done without, a model can.
+    {"Frontend/Art/fonts/FeFont.tga", true, kFrontEnd | kGame | kContest, ""},
+    {"data/stadiums/d/BAL/shell.bsp", true, kGame, ""},
+    {"data/objects/bases.dff", true, kFrontEnd | kGame | kContest, "the model is left out"},
 };
 
 std::ostream& operator<<(std::ostream& o, const Row& r) { return o << r.file; }

@@ -29,6 +29,7 @@ struct ArchiveEntry {
   uint32_t size;
   uint32_t sectorOffset;  // relative to the archive's first sector; made by the mount
   uint32_t sectorCount;
+  uint32_t beyondImage;  // 1 when the disc image ends before the entry's last byte
 };
 
 struct FileBlock {
@@ -53,6 +54,7 @@ struct FileLayer {
   static FileBlock* blocks;
   static int openCount;
   static int hooksInstalled;
+  static int entriesBeyondImage;
 
   static File* TakeRecord();
   static void GiveBack(File* f);
@@ -72,6 +74,7 @@ File* FileLayer::freeList = nullptr;
 FileBlock* FileLayer::blocks = nullptr;
 int FileLayer::openCount = 0;
 int FileLayer::hooksInstalled = 0;
+int FileLayer::entriesBeyondImage = 0;
 
 namespace {
 
@@ -364,6 +367,22 @@ int File::MountArchive(const char* discPath) {
     }
   }
   LayerFree(raw);
+  // A copy of the disc broken off inside the archive still holds a whole directory: the
+  // entries past the break are kept (their names are only known when they are asked for)
+  // but marked, so that opening one fails and names it instead of reading what is not there.
+  const uint64_t imageSectors = plat::DiscSectorCount();
+  int beyond = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t used = (uint64_t(dir[i].size) + kSectorSize - 1) / kSectorSize;
+    dir[i].beyondImage = used > 0 && uint64_t(found.sector) + dir[i].sectorOffset + used > imageSectors ? 1 : 0;
+    beyond += int(dir[i].beyondImage);
+  }
+  if (beyond > 0)
+    std::printf("%s: the disc image %s ends at %llu bytes, inside it: %d of its %u files lie past that end and "
+                "cannot be read\n",
+                ArchiveShownName(name).c_str(), plat::DiscImagePath().c_str(),
+                static_cast<unsigned long long>(imageSectors * kSectorSize), beyond, unsigned(n));
+  FileLayer::entriesBeyondImage = beyond;
   FileLayer::directory = dir;
   FileLayer::entryCount = int(n);
   FileLayer::mounted = 1;
@@ -415,6 +434,24 @@ int File::FindInArchive(const char* name) {
   return -1;
 }
 
+bool File::NamedOnce(const char* path) {
+  // By the hash of the normal form: one file asked for under two spellings is one file.
+  // A run refuses a handful of files; past the table's end each is named every time.
+  static uint32_t named[256];
+  static int count = 0;
+  if (path == nullptr) return false;
+  char normal[kPathMax];
+  std::snprintf(normal, sizeof normal, "%s", path);
+  NormalName(normal);
+  const uint32_t h = HashName(normal);
+  for (int i = 0; i < count; ++i)
+    if (named[i] == h) return false;
+  if (count < int(sizeof named / sizeof named[0])) named[count++] = h;
+  return true;
+}
+
+int File::EntriesBeyondImage() { return FileLayer::mounted ? FileLayer::entriesBeyondImage : 0; }
+
 int File::Exists(const char* name) { return FindInArchive(name) >= 0 ? 1 : 0; }
 
 int File::ParseMode(const char* mode) {
@@ -450,6 +487,11 @@ File* File::Open(const char* path, const char* mode) {
       return nullptr;
     }
     const ArchiveEntry& e = FileLayer::directory[i];
+    if (e.beyondImage) {
+      FileLayer::GiveBack(f);
+      if (NamedOnce(path)) std::printf("File::Open-%s lies past the end of the disc image\n", path);
+      return nullptr;
+    }
     FileLayer::ResetForRead(f, FileLayer::archiveSector + e.sectorOffset, int(e.size));
   } else {
     char search[kPathMax + 4];
@@ -460,6 +502,8 @@ File* File::Open(const char* path, const char* mode) {
     plat::DiscFile found;
     if (!DiscFind(search, &found) || found.size > 0x7fffffffu) {
       FileLayer::GiveBack(f);
+      // Said at every open, as the layer always has; a loader asked for it says no more.
+      File::NamedOnce(path);
       std::printf("File::Open-cannot open %s\n", path);
       return nullptr;
     }

@@ -200,6 +200,49 @@ TEST_F(FileTest, MountRefusesBrokenDirectories) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "NOPE.WAD: not on the disc\n");
 }
 
+// A copy of the disc broken off inside its archive still holds the whole directory: the files
+// before the break read whole, those past it are refused by name when they are opened, and
+// the mount says how many there are.
+TEST_F(FileTest, ADiscBrokenOffInsideItsArchiveNamesTheFilesPastTheBreak) {
+  plat::DiscFile wad;
+  ASSERT_TRUE(plat::DiscSearch("\\ZOR2002.WAD;1", &wad));
+  // Directory, big.bin (15 sectors), small.bin (1), then three sectors into other.bin (6):
+  // other.bin and gets.txt lie past the break; empty.bin takes no sector at all.
+  const std::string image = dir_ + "/broken_off.iso";
+  std::filesystem::copy_file(image_, image, std::filesystem::copy_options::overwrite_existing);
+  const uint64_t cut = (uint64_t(wad.sector) + 1 + 15 + 1 + 3) * 2048;
+  std::filesystem::resize_file(image, cut);
+  plat::DiscUseImage(image.c_str());
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(File::MountArchive(File::ArchivePath()), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ZOR2002.WAD: the disc image " + image + " ends at " + std::to_string(cut) +
+                " bytes, inside it: 2 of its 5 files lie past that end and cannot be read\n");
+  EXPECT_EQ(File::EntriesBeyondImage(), 2);
+  for (const char* whole : {"data/big.bin", "data/small.bin", "data/empty.bin"}) {
+    File* f = File::Open(whole, "rb");
+    ASSERT_NE(f, nullptr) << whole;
+    File::Close(f);
+  }
+  File* big = File::Open("data/big.bin", "rb");
+  EXPECT_EQ(ReadInChunks(big, 4096), kBig);
+  File::Close(big);
+  for (const char* past : {"data/other.bin", "DATA\\GETS.TXT"}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(File::Open(past, "rb"), nullptr) << past;
+    EXPECT_EQ(File::Open(past, "rb"), nullptr) << past;  // named once only
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("File::Open-") + past + " lies past the end of the disc image\n");
+    EXPECT_EQ(File::Exists(past), 1) << past;
+  }
+  EXPECT_EQ(File::OpenCount(), 0);
+  // The whole image has nothing past its end.
+  plat::DiscUseImage(image_.c_str());
+  testing::internal::CaptureStdout();
+  Mount();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(File::EntriesBeyondImage(), 0);
+}
+
 TEST_F(FileTest, ReadsOfEverySizeDeliverExactlyTheFile) {
   const int sizes[] = {1, 2, 3, 7, 100, 1000, 2047, 2048, 2049, 4095, 4096, 6144,
                        10239, 10240, 10241, 12288, 20480, 25000, 29999, 30000, 40000};

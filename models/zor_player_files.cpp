@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/asset_loading.h"
 #include "core/file.h"
 #include "models/zor_player_info.h"
 #include "vevuz/src/baraster.h"
@@ -40,6 +41,19 @@ const char* FaceVariant(const ZorPlayerInfo& info) {
   return v == 1 ? "m" : v == 2 ? "g" : "n";
 }
 
+// A face file that ends before its picture does: the player's face is taken from the stand-in
+// file instead (or, that failing too, stays as it was).
+bool FaceCutShort(const char* path) {
+  AssetRefused("LoadFaceTexture", path, "it is cut short", "the face is taken from elsewhere");
+  return false;
+}
+
+// A head file that ends before its shapes do: the head keeps the model's own.
+bool HeadCutShort(const char* path) {
+  AssetRefused("ZorPlayer::LoadHeads", path, "it is cut short", "the head keeps its model's shape");
+  return false;
+}
+
 // The face from one file; the message of the first fault, false.
 bool FaceFrom(const char* path, Raster* raster, bool created = false) {
   File* f = OpenPlayerFile(path, "rb", created);
@@ -49,7 +63,7 @@ bool FaceFrom(const char* path, Raster* raster, bool created = false) {
   }
   Closer c{f};
   int32_t w = 0, h = 0, stride = 0;
-  if (!TakeInt(f, &w) || !TakeInt(f, &h) || !TakeInt(f, &stride)) return false;
+  if (!TakeInt(f, &w) || !TakeInt(f, &h) || !TakeInt(f, &stride)) return FaceCutShort(path);
   if (w != kFaceSize || h != kFaceSize) {
     std::printf("LoadFaceTexture: File %s is not %d by %d\n", path, kFaceSize, kFaceSize);
     return false;
@@ -59,7 +73,7 @@ bool FaceFrom(const char* path, Raster* raster, bool created = false) {
     return false;
   }
   // Whole or not at all: a short file leaves the face as it was.
-  if (f->Size() - File::Tell(f) < 1024 + stride * kFaceSize) return false;
+  if (f->Size() - File::Tell(f) < 1024 + stride * kFaceSize) return FaceCutShort(path);
   uint8_t* palette = RwRasterPaletteLock(raster, RwRasterLockWrite);
   if (!palette) {
     std::printf("LoadFaceTexture::Could not lock palette!\n");
@@ -74,7 +88,7 @@ bool FaceFrom(const char* path, Raster* raster, bool created = false) {
   bool ok = Take(f, palette, 1024) && Take(f, pixels, stride * kFaceSize);
   RwRasterPixelsUnlock(raster);
   RwRasterPaletteUnlock(raster);
-  return ok;
+  return ok || FaceCutShort(path);
 }
 
 }  // namespace
@@ -111,7 +125,7 @@ bool ZorHeadFileLoad(const ZorPlayerInfo& info, int file, RpClumpObj* clump, flo
   for (int i = 0; i < count; ++i) {
     RpGeometryObj* g = atomics[size_t(i)]->geometry;
     int32_t n = 0;
-    if (!TakeInt(f, &n)) return false;
+    if (!TakeInt(f, &n)) return HeadCutShort(path);
     if (!g) {
       std::printf("ZorPlayer::LoadHeads() Player %s Internal error. Could not get Geom for atomic %d\n", info.name, i);
       return false;
@@ -127,14 +141,14 @@ bool ZorHeadFileLoad(const ZorPlayerInfo& info, int file, RpClumpObj* clump, flo
     }
     // The atomic's data whole, or the atomic keeps what it had.
     const int bytes = n * 32;
-    if (f->Size() - File::Tell(f) < bytes) return false;
+    if (f->Size() - File::Tell(f) < bytes) return HeadCutShort(path);
     RpGeometryEditBegin(g, 0x16);
     RpMorphTargetObj& m = g->morphTarget[0];
     bool ok = Take(f, m.verts, n * 12);
     ok = ok && (m.normals ? Take(f, m.normals, n * 12) : File::Seek(f, n * 12, 1) >= 0);
     ok = ok && (g->texCoords[0] ? Take(f, g->texCoords[0], n * 8) : File::Seek(f, n * 8, 1) >= 0);
     RpGeometryEditEnd(g);
-    if (!ok) return false;
+    if (!ok) return HeadCutShort(path);
     if (file == 1 && (i == 0 || i == 4)) {
       for (int v = 0; v < n; ++v) {
         if (m.verts[v].y < lo) lo = m.verts[v].y;

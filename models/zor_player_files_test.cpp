@@ -116,7 +116,7 @@ TEST_F(PlayerFilesTest, FacesLoadWholeOrFromTheErrorFolder) {
   const Case cases[] = {
       {"data/heads/Good_A", true, 7, ""},
       {"data/heads/Small_B", true, 3, "is not 128 by 128"},
-      {"data/heads/Cut_C", true, 3, ""},  // a short file
+      {"data/heads/Cut_C", true, 3, "data/heads/Cut_C/face.raw cannot be read: it is cut short"},
       {"data/heads/None_E", true, 3, "could not be opened"},
   };
   for (const Case& c : cases) {
@@ -158,7 +158,7 @@ TEST_F(PlayerFilesTest, HeadFilesFillTheModelsGeometries) {
       {"data/heads/Good_A", 1, 0, true, ""},
       {"data/heads/Good_A", 2, 0, false, "atomic 0, vert count 3 instead of 4"},
       {"data/heads/Small_B", 1, 0, false, "has bad binary file head01.bin"},
-      {"data/heads/Cut_C", 1, 0, false, ""},
+      {"data/heads/Cut_C", 1, 0, false, "data/heads/Cut_C/head01.bin cannot be read: it is cut short"},
       {"data/heads/Many_D", 1, 0, false, "has atomic count of 6, rather than 5"},
       {"data/heads/None_E", 1, 0, false, "could not locate file head01.bin"},
       {"data/heads/None_E", 1, 1, true, ""},  // a created player's custom head

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/asset_loading.h"
 #include "core/league_data.h"
 #include "core/team_record.h"
 #include "osd/fe_render.h"
@@ -119,6 +120,12 @@ void FeClumpMan::LoadModels(int modelSet, int allStar) {
     std::printf("Some kind of problem reading clumps.bin");
     return;
   }
+  // A file of no models (a zeroed copy) would leave every widget that draws one empty.
+  if (count == 0) {
+    RwStreamUnbind(s, nullptr);
+    AssetRefused("FeClumpMan::LoadModels", path, "it holds no models", "the menus are drawn without them");
+    return;
+  }
   // A count past the table would read beyond it: the table's 93 models are read.
   modelCount = count > uint32_t(kModels) ? kModels : int32_t(count);
   for (int i = 0; i < modelCount; ++i) {
@@ -149,6 +156,8 @@ void FeClumpMan::LoadModels(int modelSet, int allStar) {
     bool opened = false;
     RpClumpObj* logo = ClumpFileRead(file, &opened);
     if (logo == nullptr) {
+      AssetRefused("FeClumpMan::LoadModels", file, opened ? "it is damaged or cut short" : "it is not on the disc",
+                   "the club is shown with the models' own logo");
       if (!opened) continue;
       std::printf(side == 0 ? "Unable to read Away team's small logo\n" : "Unable to read Home team's small logo\n");
       return;

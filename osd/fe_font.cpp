@@ -19,6 +19,9 @@
 #include "vevuz/src/pipe/p2/p2im3d.h"
 #include "vevuz/tool/2d/rt2d.h"
 #include "platform/debug_log.h"
+#include "platform/disc.h"
+#include "platform/halt.h"
+#include "platform/settings.h"
 
 FeGlyphRecord FeFontTable::table[kFonts][kGlyphs] = {};
 
@@ -122,10 +125,14 @@ void FeFontEngine::Init() {
   RwImageSearchPathSet("Frontend\\Art\\");
   const int before = int(Heap::Free());
   texture_ = RwTextureObtain("fonts\\FeFont", nullptr);
-  if (texture_ != nullptr) {
-    TextureSet(texture_->raster);
-    plat::DebugPrint("HeapUsed for Font texture is %i\n", before - int(Heap::Free()));
-  }
+  // Every word of the menus and the overlay is drawn from this picture: without it the
+  // player would face screens without a word on them.
+  if (texture_ == nullptr)
+    plat::Halt("%s cannot start: the disc %s has no usable Frontend\\Art\\fonts\\FeFont.tga (missing or damaged: "
+               "no text could be drawn)\n",
+               plat::ProgramFileName().c_str(), plat::DiscImagePath().c_str());
+  TextureSet(texture_->raster);
+  plat::DebugPrint("HeapUsed for Font texture is %i\n", before - int(Heap::Free()));
   std::memset(store, 0, sizeof store);
   storeUsed = 0;
   plat::DebugPrint("Size of a FeMover is %d\n", int(sizeof(FeMover)));

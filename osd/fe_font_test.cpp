@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/test_disc.h"
+
 #include "osd/fe_library.h"
 #include "osd/fe_palette.h"
+#include "scene/stadium_testkit.h"
+#include "tools/texdict_writer.h"
+#include "tools/wad_writer.h"
 
 namespace {
 
@@ -177,6 +184,52 @@ TEST_F(FeFont, StringsFreeThemselvesWhenTheirAnimationsEnd) {
   engine_.Update();
   EXPECT_EQ(engine_.batchesDrawn, 5);
   engine_.TextureSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The font picture on a disc of its own: whole, missing, zeroed, cut short or random bytes.
+// Without it no word could be drawn, so the engine's start names it and stops.
+TEST(FeFontEngineDeathTest, ThePictureMissingOrDamagedStopsTheStart) {
+  const std::string dir = testdisc::TempDir("fe_font_picture");
+  std::vector<uint8_t> whole = texdict::TgaImage(16, 16, std::vector<uint32_t>(256, 0xFFFFFFFFu));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;  // empty: not on the disc
+  } cases[] = {{"whole", whole},
+               {"missing", {}},
+               {"zeroed", std::vector<uint8_t>(whole.size(), 0)},
+               {"cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2))},
+               {"random bytes", [&] {
+                  std::vector<uint8_t> b(whole.size());
+                  uint32_t x = 7;
+                  for (uint8_t& c : b) c = uint8_t((x = x * 1664525u + 1013904223u) >> 24);
+                  return b;
+                }()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<wad::Entry> entries = {{"Frontend/Art/other.tga", whole}};
+    if (!c.bytes.empty()) entries.push_back({"Frontend/Art/fonts/FeFont.tga", c.bytes});
+    std::vector<uint8_t> wadImage;
+    std::string error;
+    ASSERT_TRUE(wad::Build(entries, &wadImage, &error)) << error;
+    const std::string image = dir + "/disc.iso";
+    ASSERT_TRUE(testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, &error)) << error;
+    auto start = [&] {
+      if (!stadiumtest::EngineStart(image, dir + "/state")) std::exit(3);
+      static FeFontEngine engine;
+      engine.Init();
+      std::exit(0);
+    };
+    if (c.what == std::string("whole"))
+      EXPECT_EXIT(start(), ::testing::ExitedWithCode(0), "");
+    else
+      EXPECT_EXIT(start(), ::testing::ExitedWithCode(1),
+                  "cannot start: the disc .*disc.iso has no usable Frontend.Art.fonts.FeFont.tga \\(missing or damaged");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

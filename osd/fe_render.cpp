@@ -1,5 +1,10 @@
 #include "osd/fe_render.h"
 
+#include <cstdio>
+
+#include "core/asset_loading.h"
+#include "core/file.h"
+
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
@@ -87,7 +92,16 @@ void Triangle3D(const float corners[3][2], float k, float z, const QuadCorner co
 Texture* TextureObtain(const char* name) {
   if (RwEngineStateGet() != RwEngineStateRunning) return nullptr;
   RwImageSearchPathSet("Frontend\\Art\\");
-  return RwTextureObtain(name, nullptr);
+  Texture* t = RwTextureObtain(name, nullptr);
+  if (t == nullptr) ArtPictureRefused("FeRender::TextureObtain", name);
+  return t;
+}
+
+void ArtPictureRefused(const char* loader, const char* name) {
+  char path[256];
+  std::snprintf(path, sizeof path, "Frontend\\Art\\%s.tga", name ? name : "");
+  // A damaged picture has been named by its reader as it was refused.
+  if (!File::Exists(path)) AssetRefused(loader, path, "it is not on the disc", "drawn without it");
 }
 
 bool EngineRunning() { return RwEngineStateGet() == RwEngineStateRunning; }

@@ -39,6 +39,9 @@ void Triangle3D(const float corners[3][2], float k, float z, const QuadCorner co
 // A texture of the image folder "Frontend\Art\" (null when missing, or while the engine
 // is not running: tests of the widgets' rules run without it).
 Texture* TextureObtain(const char* name);
+// Names once a front-end picture ("rods\\RodCap") that could not be had: the widgets that
+// use it are drawn without it.
+void ArtPictureRefused(const char* loader, const char* name);
 // Whether the engine runs (widgets made without it keep their rules and draw nothing).
 bool EngineRunning();
 // Whether a camera is being drawn into (outside, the widgets only step their animations).

@@ -158,6 +158,8 @@ void DiscUseImage(const char* path) {
   g_drive.openPath.clear();
 }
 
+uint64_t DiscSectorCount() { return Ready() ? g_drive.sectors : 0; }
+
 bool DiscRead(uint32_t sector, uint32_t count, void* dst) {
   if (!Ready() || !dst) return false;
   if (uint64_t(sector) + count > g_drive.sectors) return false;

@@ -21,6 +21,9 @@ bool DiscSearch(const char* name, DiscFile* out);
 // (no disc, a sector past the end of the image).
 bool DiscRead(uint32_t sector, uint32_t count, void* dst);
 
+// The whole sectors the image holds: a read reaching past them fails. 0 without a disc.
+uint64_t DiscSectorCount();
+
 // The drive's read mode (retry count, spindle control, data pattern); recorded only.
 void DiscSetReadMode(int retries, int spindle, int pattern);
 

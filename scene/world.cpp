@@ -42,6 +42,8 @@
 #include "vevuz/src/plcore/bafsys.h"
 #include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/src/plcore/bavector.h"
+#include "platform/halt.h"
+#include "platform/settings.h"
 #include "vevuz/world/rpworld.h"
 
 int World::selectingStadium = 1;
@@ -238,6 +240,8 @@ Prop s_homeRunProp, s_continuousProp;
 void PropLoad(Prop* prop, const char* folder, const char* name, int placedByOwner) {
   char path[300];
   std::snprintf(path, sizeof path, "%s/%s.dff", folder, name);
+  // Only some parks have an animated prop.
+  if (!RwFileFunctionsGet()->exists(path)) return;
   RpClumpObj* clump = ClumpLoad(path, nullptr);
   if (!clump) return;
   prop->model = new ClumpInstance;
@@ -319,14 +323,18 @@ void CrowdsLoad(const char* folder) {
   RwTextureMipmapSet(false);
   RwTextureAutoMipSet(false);
   const std::string tex = Path(folder, "/Crowd.tex/");
-  s_crowd1 = ClumpLoad(Path(folder, "/Crowd1.dff").c_str(), tex.c_str());
-  s_crowd2 = ClumpLoad(Path(folder, "/Crowd2.dff").c_str(), tex.c_str());
+  // A park has its crowd in two halves or, built the older way, in one.
+  const std::string half1 = Path(folder, "/Crowd1.dff"), half2 = Path(folder, "/Crowd2.dff");
+  const bool halves = RwFileFunctionsGet()->exists(half1.c_str()) || RwFileFunctionsGet()->exists(half2.c_str());
+  s_crowd1 = halves ? ClumpLoad(half1.c_str(), tex.c_str()) : nullptr;
+  s_crowd2 = halves ? ClumpLoad(half2.c_str(), tex.c_str()) : nullptr;
   if (!s_crowd1 || !s_crowd2) {
     if (s_crowd1) RpClumpFree(s_crowd1);
     if (s_crowd2) RpClumpFree(s_crowd2);
     s_crowd1 = s_crowd2 = nullptr;
     DebugPrintf("Reverting to old Crowd method.");
-    s_crowd = ClumpLoad(Path(folder, "/Crowd.dff").c_str(), tex.c_str());
+    const std::string whole = Path(folder, "/Crowd.dff");
+    if (!halves || RwFileFunctionsGet()->exists(whole.c_str())) s_crowd = ClumpLoad(whole.c_str(), tex.c_str());
   }
   s_crowdTexture = ModelTextureFind("crowd", nullptr);
   for (RpClumpObj* c : {s_crowd, s_crowd1, s_crowd2})
@@ -369,6 +377,11 @@ void InternalLoad(const char* folder) {
     std::snprintf(path, sizeof path, "%s/shell.bsp", folder);
     s_shell = static_cast<RpWorldObj*>(LoadWorldWithTextures(path, nullptr));
     MemUsage::Pop();
+    // Without its world a park has no field, stands or scoreboard, and nothing to collide
+    // with: a game there would be played blind and end wrongly.
+    if (!s_shell)
+      plat::Halt("%s cannot go on: the park's world %s cannot be read (named above)\n",
+                 plat::ProgramFileName().c_str(), path);
     if (s_texDict && RwTextureDictionaryCurrentGet() != s_texDict) std::printf("ERROR! s_pTexDictionary is not current!!!\n");
     else if (!s_texDict) std::printf("ERROR s_pTexDictionary is NULL\n");
   }
@@ -393,13 +406,7 @@ void InternalLoad(const char* folder) {
   RwTextureAutoMipSet(false);
   if (Texture* t = ModelTextureFind("specular", nullptr)) s_envMap = t;
   RwImageSearchPathSet("");
-  if (!s_shell) {
-    MemUsage::Push("RpWorlcCreate");
-    s_shell = EmptyWorld();
-    MemUsage::Pop();
-  } else {
-    s_shell->renderOrder = 2;
-  }
+  s_shell->renderOrder = 2;
   // Layers.
   RwTextureMipmapSet(true);
   RwTextureAutoMipSet(true);
@@ -653,6 +660,11 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
     MemUsage::Push("World Texture Dictionary");
     s_texDict = TexDictionaryLoad(path);
     MemUsage::Pop();
+    // The park's models then look for their pictures one by one, and are drawn without the
+    // ones they do not find.
+    if (!s_texDict)
+      AssetRefused("World::Load", path, RwFileFunctionsGet()->exists(path) ? "it is damaged or cut short" : "it is not on the disc",
+                   "the park's models look for their pictures one by one");
     if (s_texDict) RwTextureDictionaryCurrentSet(s_texDict);
   }
   if (!folder) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/asset_loading.h"
 #include "core/system.h"
 #include "core/timer.h"
 #include "frontend/shell/fe_model_view.h"
@@ -53,14 +54,24 @@ TextureDictionary* FrontendArtDictionary() { return s_artDictionary; }
 void FrontendArtDictionarySet(TextureDictionary* dictionary) { s_artDictionary = dictionary; }
 
 int FrontendTxdRead() {
-  if (RwEngineStateGet() != RwEngineStateRunning || !RwFileFunctionsGet()->exists(kTxdName)) return 0;
+  if (RwEngineStateGet() != RwEngineStateRunning) return 0;
+  // Without the dictionary the pictures are read one by one, as they are when it is made.
+  if (!RwFileFunctionsGet()->exists(kTxdName)) {
+    AssetRefused("FrontendTxdRead", kTxdName, "it is not on the disc", "its pictures are read one by one");
+    return 0;
+  }
   Stream* s = RwStreamBind(RwStreamKindFileName, RwStreamRead, kTxdName);
   if (s == nullptr) return 0;
   TextureDictionary* read = nullptr;
-  if (RwStreamChunkSeek(s, kChunkTexDictionary, nullptr, nullptr)) read = RwTextureDictionaryChunkRead(s);
+  const bool found = RwStreamChunkSeek(s, kChunkTexDictionary, nullptr, nullptr);
+  if (found) read = RwTextureDictionaryChunkRead(s);
   RwStreamUnbind(s, nullptr);
   // A file that opened but held no dictionary is as good as none: the write-back must run.
-  if (read == nullptr) return 0;
+  if (read == nullptr) {
+    AssetRefused("FrontendTxdRead", kTxdName, found ? "it is damaged or cut short" : "it holds no texture dictionary",
+                 "its pictures are read one by one");
+    return 0;
+  }
   if (s_artDictionary != nullptr) RwTextureDictionaryFree(s_artDictionary);
   s_artDictionary = read;
   return 1;
@@ -112,6 +123,7 @@ Texture* FeDrawEngine::ArtTextureObtain(const char* name) {
   RwImageSearchPathSet("Frontend\\Art\\");
   Texture* t = RwTextureObtain(name, nullptr);
   RwTextureDictionaryCurrentSet(before);
+  if (t == nullptr) FeRender::ArtPictureRefused("FeDrawEngine::ArtTextureObtain", name);
   return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/debug_menu.h"
 #include "core/event_man.h"
@@ -23,6 +24,7 @@
 #include "frontend/shell/fe_audio.h"
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_hint_popup.h"
+#include "frontend/shell/league_files.h"
 #include "frontend/shell/lineup_field_diagram.h"
 #include "frontend/shell/fe_keyboard.h"
 #include "frontend/shell/fe_model_view.h"
@@ -130,6 +132,11 @@ void CardCheck() {
   plat::Halt("KZQP_431 cannot start: the disc %s has no usable %s (%s)\n", plat::DiscImagePath().c_str(), path, what);
 }
 
+// A league file read whole whose records make no sense (random bytes, a damaged copy).
+void Refused(const char* path, const std::string& problem) {
+  if (!problem.empty()) NeedsFile(path, ("damaged: " + problem).c_str());
+}
+
 bool AllZero(const uint8_t* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (bytes[i] != 0) return false;
@@ -156,19 +163,24 @@ void LeagueFilesRead(int cold) {
     NeedsFile("Frontend\\Stats\\ratios.bin", "missing or cut short: the players' ratings cannot be worked out");
   if (AllZero(RatioTable::Create(), RatioTable::kBytes))
     NeedsFile("Frontend\\Stats\\ratios.bin", "nothing but zeros: the players' ratings cannot be worked out");
+  Refused("Frontend\\Stats\\ratios.bin", LeagueFiles::RatiosProblem(RatioTable::Create()));
   if (!TeamTableTemplate::Load())
     NeedsFile("Frontend\\Stats\\rosters.bin", "missing or cut short: the clubs would have no rosters");
   if (AllZero(reinterpret_cast<const uint8_t*>(TeamTableTemplate::Get()), TeamTableTemplate::kBytes))
     NeedsFile("Frontend\\Stats\\rosters.bin", "nothing but zeros: the clubs would have no rosters");
+  Refused("Frontend\\Stats\\rosters.bin",
+          LeagueFiles::RostersProblem(reinterpret_cast<const uint8_t*>(TeamTableTemplate::Get())));
   // The schedule screen's three schedules, read once a run: the season's days need them
   // from the first frame of a warm start. A missing one has been named above.
   if (SchedScreen_Instance()->SchedulesLoad() != 3)
     NeedsFile("season schedule (Frontend\\Schedule, named above)", "missing or cut short: a season could not be played");
-  for (int games : {162, 29, 14})
-    if (const uint16_t* days = SchedScreen_Instance()->Schedule(games);
-        days == nullptr || AllZero(reinterpret_cast<const uint8_t*>(days), size_t(30) * 2))
-      NeedsFile(games == 162 ? "Frontend\\Schedule\\162.bin" : games == 29 ? "Frontend\\Schedule\\29.bin" : "Frontend\\Schedule\\14.bin",
-                "nothing but zeros: a season could not be played");
+  for (int games : {162, 29, 14}) {
+    const char* path = games == 162 ? "Frontend\\Schedule\\162.bin" : games == 29 ? "Frontend\\Schedule\\29.bin" : "Frontend\\Schedule\\14.bin";
+    const uint16_t* days = SchedScreen_Instance()->Schedule(games);
+    if (days == nullptr || AllZero(reinterpret_cast<const uint8_t*>(days), size_t(30) * 2))
+      NeedsFile(path, "nothing but zeros: a season could not be played");
+    Refused(path, LeagueFiles::ScheduleProblem(days, games, SchedScreen::SeasonDays(games)));
+  }
   if (cold) {
     if (!FeLoadExact("Frontend\\Stats\\players.bin", LowMem() + lowmem::kPlayers, lowmem::kPlayersSize))
       LeagueFileMissing("Problem opening players.bin.\n", "Frontend\\Stats\\players.bin",
@@ -176,6 +188,7 @@ void LeagueFilesRead(int cold) {
     if (!PlayersNamed())
       NeedsFile("Frontend\\Stats\\players.bin",
                 "no player in it has a name: the league would start without its players, and no game could be set up");
+    Refused("Frontend\\Stats\\players.bin", LeagueFiles::PlayersProblem(LowMem() + lowmem::kPlayers));
     TeamTablesReset(1);
     TeamTablesReset(2);
     PlayerStats::SetsInit(0, 0);
@@ -185,6 +198,7 @@ void LeagueFilesRead(int cold) {
                         "missing or cut short: the players would start without last season's statistics");
     if (AllZero(LowMem() + lowmem::kPermStats, lowmem::kStatsTableSize))
       NeedsFile("Frontend\\Stats\\stats.bin", "nothing but zeros: the players would start without last season's statistics");
+    Refused("Frontend\\Stats\\stats.bin", LeagueFiles::StatsProblem(LowMem() + lowmem::kPermStats));
     FeSystem::LoadScreenShow(1, g_feDrawEngine->Camera(), 0, 0, 0);
     UserRecords::Init();
   } else {
