@@ -308,6 +308,15 @@ void MemsaveScreen::Check() {
       if (c != MC_DIR_LISTED) return;
       bool gameFiles = false;
       const bool valid = SupportFilesListed(&gameFiles);
+      // A listing that filled the table may have left the support files out (the card lists
+      // in name order, and others' files can come first): writing them again would list
+      // the same and repair for ever, and deleting the directory would take files never
+      // seen. So would a repair whose files still do not list. Both end in the card error.
+      const bool cut = MemCardRequest::EntryCount() >= MemCardRequest::kDirEntries;
+      if (!valid && (cut || (gameFiles && supportRepair != 0))) {
+        Notice(kCardError, 6);
+        return;
+      }
       if (valid) {
         RowsFromListing();
         if (junkCount > 0) {
@@ -322,7 +331,7 @@ void MemsaveScreen::Check() {
         // the whole directory going with them.
         RowsFromListing();
         SaveRecordBuild(Work());
-        supportRepair = 0;
+        supportRepair = 1;
         checkStep = 10;
       } else {
         purgeStep = 0;
@@ -832,6 +841,7 @@ int MemsaveScreen::Update() {
     case 10:
       Message(kAccessing[multitap]);
       checkStep = 0;
+      supportRepair = 0;
       state = 11;
       return 0;
     case 11:
