@@ -180,9 +180,12 @@ const Row kRows[] = {
     {"data/stadiums/d/PIT/PhysMtl.bin", true, kFrontEnd, "no surface map"},
     {"data/heads/Custom/Head01_s0.bin", true, kFrontEnd, "created players go without it"},
     {"data/stadiums/crowd/wave.anim.bin", true, kGame | kContest, "goes without that clip"},
-    // The models' and worlds' loaders: a park's world cannot be done without, a model can.
+    // The models' and worlds' loaders: a park's world cannot be played without, a model can
+    // be left out, and the front end's backdrop park can stand empty.
     {"Frontend/Art/fonts/FeFont.tga", true, kFrontEnd | kGame | kContest, ""},
     {"data/stadiums/d/BAL/shell.bsp", true, kGame, ""},
+    {"data/stadiums/d/HRD/shell.bsp", true, kContest, ""},
+    {"data/stadiums/d/PIT/shell.bsp", true, kFrontEnd, "the world is left out"},
     {"data/objects/bases.dff", true, kFrontEnd | kGame | kContest, "the model is left out"},
 };
 

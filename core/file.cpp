@@ -54,7 +54,6 @@ struct FileLayer {
   static FileBlock* blocks;
   static int openCount;
   static int hooksInstalled;
-  static int entriesBeyondImage;
 
   static File* TakeRecord();
   static void GiveBack(File* f);
@@ -74,7 +73,6 @@ File* FileLayer::freeList = nullptr;
 FileBlock* FileLayer::blocks = nullptr;
 int FileLayer::openCount = 0;
 int FileLayer::hooksInstalled = 0;
-int FileLayer::entriesBeyondImage = 0;
 
 namespace {
 
@@ -382,7 +380,6 @@ int File::MountArchive(const char* discPath) {
                 "cannot be read\n",
                 ArchiveShownName(name).c_str(), plat::DiscImagePath().c_str(),
                 static_cast<unsigned long long>(imageSectors * kSectorSize), beyond, unsigned(n));
-  FileLayer::entriesBeyondImage = beyond;
   FileLayer::directory = dir;
   FileLayer::entryCount = int(n);
   FileLayer::mounted = 1;
@@ -434,23 +431,39 @@ int File::FindInArchive(const char* name) {
   return -1;
 }
 
+namespace {
+
+// The files named this run, by the hash of their normal form: one file asked for under two
+// spellings is one file. A run refuses a handful of files; past the table's end each is
+// named every time.
+struct NamedFiles {
+  uint32_t hashes[1024];
+  int count = 0;
+  static uint32_t Of(const char* path) {
+    char normal[kPathMax];
+    std::snprintf(normal, sizeof normal, "%s", path);
+    File::NormalName(normal);
+    return File::HashName(normal);
+  }
+  bool Has(uint32_t h) const {
+    for (int i = 0; i < count; ++i)
+      if (hashes[i] == h) return true;
+    return false;
+  }
+};
+NamedFiles g_named;
+
+}  // namespace
+
 bool File::NamedOnce(const char* path) {
-  // By the hash of the normal form: one file asked for under two spellings is one file.
-  // A run refuses a handful of files; past the table's end each is named every time.
-  static uint32_t named[256];
-  static int count = 0;
   if (path == nullptr) return false;
-  char normal[kPathMax];
-  std::snprintf(normal, sizeof normal, "%s", path);
-  NormalName(normal);
-  const uint32_t h = HashName(normal);
-  for (int i = 0; i < count; ++i)
-    if (named[i] == h) return false;
-  if (count < int(sizeof named / sizeof named[0])) named[count++] = h;
+  const uint32_t h = NamedFiles::Of(path);
+  if (g_named.Has(h)) return false;
+  if (g_named.count < int(sizeof g_named.hashes / sizeof g_named.hashes[0])) g_named.hashes[g_named.count++] = h;
   return true;
 }
 
-int File::EntriesBeyondImage() { return FileLayer::mounted ? FileLayer::entriesBeyondImage : 0; }
+bool File::Named(const char* path) { return path != nullptr && g_named.Has(NamedFiles::Of(path)); }
 
 int File::Exists(const char* name) { return FindInArchive(name) >= 0 ? 1 : 0; }
 

@@ -63,12 +63,11 @@ class File {
 
   // ---- names ----------------------------------------------------------------------
   static int Exists(const char* name);
-  // Entries of the mounted archive that lie past the end of the disc image (a copy broken
-  // off inside the archive); they are in the directory but do not open.
-  static int EntriesBeyondImage();
   // True the first time a path is asked about this run, then false: a file the program cannot
   // read is named once, however often it is asked for and by whichever reader.
   static bool NamedOnce(const char* path);
+  // Whether the path has been named so: a reader that was refused it need not try again.
+  static bool Named(const char* path);
   static int FindInArchive(const char* name);
   static uint32_t HashName(const char* text);
   static void NormalName(char* text);

@@ -218,7 +218,6 @@ TEST_F(FileTest, ADiscBrokenOffInsideItsArchiveNamesTheFilesPastTheBreak) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "ZOR2002.WAD: the disc image " + image + " ends at " + std::to_string(cut) +
                 " bytes, inside it: 2 of its 5 files lie past that end and cannot be read\n");
-  EXPECT_EQ(File::EntriesBeyondImage(), 2);
   for (const char* whole : {"data/big.bin", "data/small.bin", "data/empty.bin"}) {
     File* f = File::Open(whole, "rb");
     ASSERT_NE(f, nullptr) << whole;
@@ -240,7 +239,6 @@ TEST_F(FileTest, ADiscBrokenOffInsideItsArchiveNamesTheFilesPastTheBreak) {
   testing::internal::CaptureStdout();
   Mount();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(File::EntriesBeyondImage(), 0);
 }
 
 TEST_F(FileTest, ReadsOfEverySizeDeliverExactlyTheFile) {

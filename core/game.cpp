@@ -466,6 +466,11 @@ void Game_Init(int argc, char** argv) {
   {
     Scope s("InitWorld");
     InitWorld(Setting(27), Setting(6));
+    // Without its world the park has no field, no stands and no scoreboard, and nothing for
+    // the ball to meet: a game there would be played blind and end wrongly.
+    if (World::ShellRefused()[0] != '\0')
+      plat::Halt("%s cannot go on: the park's world %s cannot be read (named above)\n", plat::ProgramFileName().c_str(),
+                 World::ShellRefused());
   }
   LoadProgressSet(0.5f);
   World::AddTuning();

@@ -18,6 +18,8 @@
 
 #include "core/test_disc.h"
 #include "tools/anim_writer.h"
+#include "tools/stadium_park.h"
+#include "tools/texdict_writer.h"
 #include "tools/wad_writer.h"
 
 namespace {
@@ -56,14 +58,26 @@ std::string WithoutTimes(const std::string& s) {
 std::string MainplayExe() { return (std::filesystem::path(KORVO_BUILD_DIR) / "bin" / "MAINPLAY").string(); }
 
 // A small disc in dir: start-up loads the animation databases and base-path lines of the
-// sample set, and the overlay's font table, without which the program does not start (any
-// table that places its glyphs somewhere: no text of this run is looked at).
+// sample set, and the overlay's font table and picture, without which the program does not
+// start (any that place the glyphs somewhere: no text of this run is looked at).
 std::string MakeDisc(const std::string& dir) {
   std::vector<uint8_t> wadImage;
   std::string error;
   std::vector<wad::Entry> entries = {{"data/readme.txt", {'o', 'k'}},
-                                     {"Frontend/Art/fonts/fefont.bin", std::vector<uint8_t>(8208, 1)}};
+                                     {"Frontend/Art/fonts/fefont.bin", std::vector<uint8_t>(8208, 1)},
+                                     {"Frontend/Art/fonts/FeFont.tga", texdict::TgaImage(8, 8, std::vector<uint32_t>(64, ~0u))}};
   for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
+  // The cold start's park (stadium 0 by day) by its world alone: the program does not play
+  // in a park without one.
+  EXPECT_TRUE(texdict::EngineStart(true));
+  {
+    std::filesystem::create_directories(dir + "/pictures");
+    park::Generator generator(dir + "/pictures");
+    EXPECT_TRUE(generator.Ready(&error)) << error;
+    for (const park::File& f : generator.Folder(0, false, &error))
+      if (f.name == "shell.bsp") entries.push_back({"data/stadiums/d/BAL/shell.bsp", f.bytes});
+  }
+  texdict::EngineStop();
   EXPECT_TRUE(wad::Build(entries, &wadImage, &error)) << error;
   std::vector<testdisc::DiscEntry> files = {
       {"ZOR2002.WAD", wadImage},         {"MODULES/IOPRP253.IMG", {}}, {"MODULES/SIO2MAN.IRX", {}},

@@ -91,17 +91,32 @@ void Triangle3D(const float corners[3][2], float k, float z, const QuadCorner co
 
 Texture* TextureObtain(const char* name) {
   if (RwEngineStateGet() != RwEngineStateRunning) return nullptr;
+  if (ArtPictureRefusedBefore(name)) return nullptr;
   RwImageSearchPathSet("Frontend\\Art\\");
   Texture* t = RwTextureObtain(name, nullptr);
   if (t == nullptr) ArtPictureRefused("FeRender::TextureObtain", name);
   return t;
 }
 
+namespace {
+void ArtPicturePath(const char* name, char* path, size_t capacity) {
+  std::snprintf(path, capacity, "Frontend\\Art\\%s.tga", name ? name : "");
+}
+}  // namespace
+
+bool ArtPictureRefusedBefore(const char* name) {
+  char path[256];
+  ArtPicturePath(name, path, sizeof path);
+  return File::Named(path);
+}
+
 void ArtPictureRefused(const char* loader, const char* name) {
   char path[256];
-  std::snprintf(path, sizeof path, "Frontend\\Art\\%s.tga", name ? name : "");
-  // A damaged picture has been named by its reader as it was refused.
-  if (!File::Exists(path)) AssetRefused(loader, path, "it is not on the disc", "drawn without it");
+  ArtPicturePath(name, path, sizeof path);
+  // A damaged picture has been named by its reader as it was refused: it is only marked, so
+  // that the widgets sharing it do not have it read and named again.
+  if (File::Exists(path)) File::NamedOnce(path);
+  else AssetRefused(loader, path, "it is not on the disc", "drawn without it");
 }
 
 bool EngineRunning() { return RwEngineStateGet() == RwEngineStateRunning; }

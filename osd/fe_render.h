@@ -42,6 +42,8 @@ Texture* TextureObtain(const char* name);
 // Names once a front-end picture ("rods\\RodCap") that could not be had: the widgets that
 // use it are drawn without it.
 void ArtPictureRefused(const char* loader, const char* name);
+// Whether that picture was refused already this run (it is not looked for again).
+bool ArtPictureRefusedBefore(const char* name);
 // Whether the engine runs (widgets made without it keep their rules and draw nothing).
 bool EngineRunning();
 // Whether a camera is being drawn into (outside, the widgets only step their animations).

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/asset_loading.h"
 #include "core/debug_menu.h"
 #include "core/event_man.h"
+#include "core/file.h"
 #include "core/mem_usage.h"
 #include "core/timer.h"
 #include "models/anim_animation.h"
@@ -421,7 +423,13 @@ int ProCrowd::LoadSkins() {
     char name[24];
     std::snprintf(name, sizeof name, "crowd_%02d", i + 1);
     skins[i] = ModelTextureFind(name, nullptr);
-    if (!skins[i]) ok = 0;
+    if (!skins[i]) {
+      ok = 0;
+      // A damaged picture has been named by its reader; a missing one is named here.
+      char path[300];
+      std::snprintf(path, sizeof path, "%s%s.tga", RwImageSearchPathGet(), name);
+      if (!File::Exists(path)) AssetRefused("ProCrowd::LoadSkins", path, "it is not on the disc", "the crowd goes without it");
+    }
   }
   skins[9] = skins[8];
   for (int i = 10; i < 20; ++i) skins[i] = skins[i - 10];

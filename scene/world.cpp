@@ -42,8 +42,6 @@
 #include "vevuz/src/plcore/bafsys.h"
 #include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/src/plcore/bavector.h"
-#include "platform/halt.h"
-#include "platform/settings.h"
 #include "vevuz/world/rpworld.h"
 
 int World::selectingStadium = 1;
@@ -237,6 +235,9 @@ struct Prop {
 };
 Prop s_homeRunProp, s_continuousProp;
 
+// The park's world file when it could not be read (the park then stands empty), else "".
+char s_shellRefused[300] = "";
+
 void PropLoad(Prop* prop, const char* folder, const char* name, int placedByOwner) {
   char path[300];
   std::snprintf(path, sizeof path, "%s/%s.dff", folder, name);
@@ -377,11 +378,7 @@ void InternalLoad(const char* folder) {
     std::snprintf(path, sizeof path, "%s/shell.bsp", folder);
     s_shell = static_cast<RpWorldObj*>(LoadWorldWithTextures(path, nullptr));
     MemUsage::Pop();
-    // Without its world a park has no field, stands or scoreboard, and nothing to collide
-    // with: a game there would be played blind and end wrongly.
-    if (!s_shell)
-      plat::Halt("%s cannot go on: the park's world %s cannot be read (named above)\n",
-                 plat::ProgramFileName().c_str(), path);
+    if (!s_shell) std::snprintf(s_shellRefused, sizeof s_shellRefused, "%s", path);
     if (s_texDict && RwTextureDictionaryCurrentGet() != s_texDict) std::printf("ERROR! s_pTexDictionary is not current!!!\n");
     else if (!s_texDict) std::printf("ERROR s_pTexDictionary is NULL\n");
   }
@@ -406,7 +403,13 @@ void InternalLoad(const char* folder) {
   RwTextureAutoMipSet(false);
   if (Texture* t = ModelTextureFind("specular", nullptr)) s_envMap = t;
   RwImageSearchPathSet("");
-  s_shell->renderOrder = 2;
+  if (!s_shell) {
+    MemUsage::Push("RpWorlcCreate");
+    s_shell = EmptyWorld();
+    MemUsage::Pop();
+  } else {
+    s_shell->renderOrder = 2;
+  }
   // Layers.
   RwTextureMipmapSet(true);
   RwTextureAutoMipSet(true);
@@ -650,6 +653,7 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
   EngineMemFree(s_surfaceMap);
   s_surfaceMap = nullptr;
   s_shortName[0] = '\0';
+  s_shellRefused[0] = '\0';
   if (folder) {
     // The short name is the folder's last component, at most three characters.
     const char* slash = std::strrchr(folder, '/');
@@ -676,6 +680,8 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
   StadiumCollisionWorldSet(folder ? s_shell : nullptr);
   return s_shell;
 }
+
+const char* World::ShellRefused() { return s_shellRefused; }
 
 void World::AddCamera(void* engineCamera) {
   if (engineCamera && s_shell) RpWorldCameraInsert(s_shell, static_cast<EngineCamera*>(engineCamera));

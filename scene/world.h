@@ -43,6 +43,9 @@ class World {
   static void ResetLayers();
   // Loads the stadium of the folder ("data/stadiums/d/KC"); returns the shell world.
   static RpWorldObj* Load(const char* folder, const char* dictionaryName, int frontEnd);
+  // The park's world file when the last load could not read it (the park then stands
+  // empty), else "": a program that cannot play in an empty park stops on it.
+  static const char* ShellRefused();
   static void AddCamera(void* engineCamera);
   // The parallel camera the big screen shows the grandstand through (made by the load).
   static void CreateGrandstandCamera();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,17 +121,6 @@ class WorldLoad : public ::testing::Test {
       extra.push_back({std::string("data/uniforms/american/") + league::ClubShortCode(club) + (home ? "/home" : "/away") +
                            "/TexDict.tex",
                        dictionary});
-    }
-    texdict::EngineStop();
-    {
-      // ST2 holds its world and, besides, only the bad surface map.
-      ASSERT_TRUE(texdict::EngineStart(true));
-      const std::string pictures = dir_ + "/st2";
-      std::filesystem::create_directories(pictures);
-      park::Generator generator(pictures);
-      ASSERT_TRUE(generator.Ready(&error)) << error;
-      for (const park::File& f : generator.Folder(31, false, &error))
-        if (f.name == "shell.bsp") extra.push_back({"data/stadiums/d/ST2/shell.bsp", f.bytes});
     }
     texdict::EngineStop();
     testing::internal::GetCapturedStdout();
@@ -273,16 +261,20 @@ TEST_F(WorldLoad, ASingleCrowdParkAndABadSurfaceMap) {
   EXPECT_EQ(World::CrowdClumps(), 1) << "no Crowd1: the single crowd";
   ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
   EXPECT_EQ(World::CrowdClumps(), 2);
-  // ST2's map is 100 bytes: no map (and nothing else of the folder but its world exists).
+  // ST2's map is 100 bytes: no map (and nothing else of the folder exists).
+  EXPECT_STREQ(World::ShellRefused(), "");
+  testing::internal::CaptureStdout();
   ASSERT_NE(LoadPark("data/stadiums/d/ST2", 31), nullptr);
+  const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_EQ(World::SurfaceMap(), nullptr);
   EXPECT_EQ(World::SurfaceAt(0, 0), 2);
-}
-
-// A park is its world: without it there is no field, no stands and nothing to collide with.
-TEST_F(WorldLoad, AParkWithoutItsWorldStopsNamingIt) {
-  EXPECT_EXIT(LoadPark("data/stadiums/d/ST3", 32), ::testing::ExitedWithCode(1),
-              "cannot go on: the park's world data/stadiums/d/ST3/shell.bsp cannot be read");
+  // Its world is not there either: the park stands empty, and says which file it lacks.
+  EXPECT_STREQ(World::ShellRefused(), "data/stadiums/d/ST2/shell.bsp");
+  EXPECT_NE(said.find("LoadWorldWithTextures() - data/stadiums/d/ST2/shell.bsp cannot be read: it is not on the disc"),
+            std::string::npos)
+      << said;
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  EXPECT_STREQ(World::ShellRefused(), "");
 }
 
 TEST_F(WorldLoad, ChalkFadesExactlyTheConeStraightOut) {

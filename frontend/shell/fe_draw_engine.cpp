@@ -114,7 +114,7 @@ int FrontendTxdWrite() {
 }
 
 Texture* FeDrawEngine::ArtTextureObtain(const char* name) {
-  if (RwEngineStateGet() != RwEngineStateRunning) return nullptr;
+  if (RwEngineStateGet() != RwEngineStateRunning || FeRender::ArtPictureRefusedBefore(name)) return nullptr;
   if (s_artDictionary == nullptr) s_artDictionary = RwTextureDictionaryMake();
   // The art dictionary is current only while its textures are fetched: the widget pools'
   // textures keep their own lookups.
