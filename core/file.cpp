@@ -491,7 +491,9 @@ namespace {
 // names, the list of what a run reads and when.
 void ArchiveFileNamedOnce(uint32_t hash, const char* path) {
   static std::set<uint32_t> named;
-  if (named.insert(hash).second)
+  // Only into a log of its own: on standard output the list would be a line per file.
+  static const bool logged = !plat::SettingText("KORVO_LOG").empty();
+  if (logged && named.insert(hash).second)
     plat::DebugPrint("Archive file %s (run %u, frame %d)\n", path, unsigned(plat::RunNumber()), plat::PadHostFrame());
 }
 }  // namespace

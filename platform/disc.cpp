@@ -229,7 +229,9 @@ namespace {
 // for whoever damages a disc to see what its programs make of it.
 void DiscFileNamedOnce(const char* name) {
   static std::set<std::string> named;
-  if (named.insert(name).second)
+  // Only into a log of its own: on standard output the list would be a line per file.
+  static const bool logged = !SettingText("KORVO_LOG").empty();
+  if (logged && named.insert(name).second)
     DebugPrint("Disc file %s (run %u, frame %d)\n", name, unsigned(RunNumber()), PadHostFrame());
 }
 }  // namespace
