@@ -1,5 +1,5 @@
 // Damaged discs: each file the three programs read as they start, taken off the sample disc,
-// zeroed or cut short, one at a time. A program that needs the file stops with status 1 and
+// zeroed, cut short or overwritten with random bytes, one at a time. A program that needs the file stops with status 1 and
 // names it; one that can go on without it (a movie) goes on and says so once. No run may
 // hang: each is bounded by a frame limit and by a timeout that kills it.
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,8 +123,10 @@ class Image {
   std::fstream f_;
 };
 
-enum class Damage { kMissing, kZeroed, kCut };
-const char* DamageName(Damage d) { return d == Damage::kMissing ? "missing" : d == Damage::kZeroed ? "zeroed" : "cut short"; }
+enum class Damage { kMissing, kZeroed, kCut, kRandom };
+const char* DamageName(Damage d) {
+  return d == Damage::kMissing ? "missing" : d == Damage::kZeroed ? "zeroed" : d == Damage::kCut ? "cut short" : "random bytes";
+}
 
 // The programs, as bits of a row's mask.
 constexpr unsigned kFrontEnd = 1, kGame = 2, kContest = 4;
@@ -139,6 +143,9 @@ struct Row {
   // What the programs say when the file is missing, where they go on without it then but
   // not when it is damaged (empty: as `goesOn`).
   const char* missingGoesOn = "";
+  // Raw pictures or an icon copied as it is: nothing in them can tell random bytes from
+  // pictures, so random bytes are taken as they come (the other damages are not).
+  bool randomTaken = false;
 };
 
 // Every file of the disc's own file system that a program reads as it starts, and the
@@ -161,8 +168,8 @@ const Row kRows[] = {
     {"FRONTEND/MOVIES/717INTRO.PSS", false, kFrontEnd, "movie"},
     {"FRONTEND/MOVIES/INTRO.PSS", false, kFrontEnd, "movie"},
     {"FRONTEND/MOVIES/DAY/51_DAY.PSS", false, kGame, "movie"},
-    {"FRONTEND/ART/MUGS/MUGS.BIN", false, kFrontEnd | kGame, "shown without their pictures"},
-    {"FRONTEND/ART/MUGS/STADIUMS.BIN", false, kFrontEnd, "shown without them"},
+    {"FRONTEND/ART/MUGS/MUGS.BIN", false, kFrontEnd | kGame, "shown without their pictures", false, "", true},
+    {"FRONTEND/ART/MUGS/STADIUMS.BIN", false, kFrontEnd, "shown without them", false, "", true},
     {"Frontend/Stats/players.bin", true, kFrontEnd, ""},
     {"Frontend/Stats/stats.bin", true, kFrontEnd, ""},
     {"Frontend/Stats/rosters.bin", true, kFrontEnd, ""},
@@ -171,13 +178,13 @@ const Row kRows[] = {
     {"Frontend/Schedule/29.bin", true, kFrontEnd, ""},
     {"Frontend/Schedule/14.bin", true, kFrontEnd, ""},
     {"Frontend/Art/fonts/fefont.bin", true, kFrontEnd | kGame | kContest, ""},
-    {"Frontend/Art/SaveIcon/slime1.ico", true, kFrontEnd, "save icon"},
+    {"Frontend/Art/SaveIcon/slime1.ico", true, kFrontEnd, "save icon", false, "", true},
     {"data/models/ZorCore.xbn", true, kGame | kContest, ""},
     {"data/models/ZorPbs.xbn", true, kGame | kContest, ""},
     {"data/models/ZorPp.xbn", true, kGame | kContest, ""},
     {"data/stadiums/PosInfo.bin", true, kGame | kContest, "error ->"},
-    {"data/stadiums/d/BAL/PhysMtl.bin", true, kGame, "no surface map"},
-    {"data/stadiums/d/PIT/PhysMtl.bin", true, kFrontEnd, "no surface map"},
+    {"data/stadiums/d/BAL/PhysMtl.bin", true, kGame, "no surface map", false, "", true},
+    {"data/stadiums/d/PIT/PhysMtl.bin", true, kFrontEnd, "no surface map", false, "", true},
     {"data/heads/Custom/Head01_s0.bin", true, kFrontEnd, "created players go without it"},
     {"data/stadiums/crowd/wave.anim.bin", true, kGame | kContest, "goes without that clip"},
     // The models' and worlds' loaders: a park's world cannot be played without, a model can
@@ -187,6 +194,8 @@ const Row kRows[] = {
     {"data/stadiums/d/HRD/shell.bsp", true, kContest, ""},
     {"data/stadiums/d/PIT/shell.bsp", true, kFrontEnd, "the world is left out"},
     {"data/objects/bases.dff", true, kFrontEnd | kGame | kContest, "the model is left out"},
+    // A park's texture dictionary: its models look for their pictures one by one.
+    {"data/stadiums/d/BAL/texdict.tex", true, kGame, "look for their pictures one by one"},
 };
 
 std::ostream& operator<<(std::ostream& o, const Row& r) { return o << r.file; }
@@ -261,8 +270,9 @@ TEST_P(DamagedDisc, EachProgramStopsNamingTheFileOrGoesOnSayingSo) {
   const uint32_t recordBytes = place.archived ? 16 : disc.Read(place.record, 1)[0];
   const std::vector<uint8_t> record = disc.Read(place.record, recordBytes), data = disc.Read(place.data, place.size);
   const std::string base = BaseName(row.file);
-  for (Damage damage : {Damage::kMissing, Damage::kZeroed, Damage::kCut}) {
+  for (Damage damage : {Damage::kMissing, Damage::kZeroed, Damage::kCut, Damage::kRandom}) {
     if (row.missingOnly && damage != Damage::kMissing) continue;
+    if (row.randomTaken && damage == Damage::kRandom) continue;
     std::vector<uint8_t> changed = record;
     if (damage == Damage::kMissing) {
       if (place.archived) {
@@ -275,6 +285,12 @@ TEST_P(DamagedDisc, EachProgramStopsNamingTheFileOrGoesOnSayingSo) {
       }
     } else if (damage == Damage::kZeroed) {
       disc.Write(place.data, std::vector<uint8_t>(data.size(), 0));
+    } else if (damage == Damage::kRandom) {
+      // The same bytes at every run: the generator seeded by the file's name.
+      std::mt19937 random(uint32_t(std::hash<std::string>()(row.file) & 0xFFFFFFFFu));
+      std::vector<uint8_t> noise(data.size());
+      for (uint8_t& b : noise) b = uint8_t(random() >> 24);
+      disc.Write(place.data, noise);
     } else if (!place.archived && std::string(row.file) == "ZOR2002.WAD") {
       // The disc image itself ends before its data archive, as a copy broken off there does.
       fs::resize_file(image, place.data);
@@ -285,7 +301,7 @@ TEST_P(DamagedDisc, EachProgramStopsNamingTheFileOrGoesOnSayingSo) {
       if (!place.archived)
         for (int i = 0; i < 4; ++i) changed[14 + i] = uint8_t(half >> (8 * (3 - i)));
     }
-    if (damage != Damage::kZeroed) disc.Write(place.record, changed);
+    if (damage == Damage::kMissing || damage == Damage::kCut) disc.Write(place.record, changed);
     for (unsigned program : {kFrontEnd, kGame, kContest}) {
       if ((row.programs & program) == 0) continue;
       const char* who = program == kFrontEnd ? "KZQP_431" : program == kGame ? "MAINPLAY" : "LONGHIT";

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "core/engine_memory.h"
+#include "platform/debug_log.h"
 #include "platform/disc.h"
 #include "platform/host_files.h"
+#include "platform/pad.h"
+#include "platform/settings.h"
 #include "src/Audio/717snd/snd.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/plcore/baengine.h"
@@ -481,6 +485,19 @@ int File::ParseMode(const char* mode) {
 
 // ---- opening ---------------------------------------------------------------------------
 
+namespace {
+// Each archive file a run opens goes to the debug log once, by the name it was asked for and
+// with the run and the controllers' frame (-1 while starting): with the disc's own files the platform
+// names, the list of what a run reads and when.
+void ArchiveFileNamedOnce(uint32_t hash, const char* path) {
+  static std::set<uint32_t> named;
+  // Only into a log of its own: on standard output the list would be a line per file.
+  static const bool logged = !plat::SettingText("KORVO_LOG").empty();
+  if (logged && named.insert(hash).second)
+    plat::DebugPrint("Archive file %s (run %u, frame %d)\n", path, unsigned(plat::RunNumber()), plat::PadHostFrame());
+}
+}  // namespace
+
 File* File::Open(const char* path, const char* mode) {
   int flags = ParseMode(mode);
   if (path == nullptr || flags == 0) return nullptr;
@@ -506,6 +523,7 @@ File* File::Open(const char* path, const char* mode) {
       return nullptr;
     }
     FileLayer::ResetForRead(f, FileLayer::archiveSector + e.sectorOffset, int(e.size));
+    ArchiveFileNamedOnce(e.hash, path);
   } else {
     char search[kPathMax + 4];
     char normal[kPathMax];

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 300000) return 0;
   const std::vector<uint8_t> bytes(data + 1, data + size);
-  if (!fuzzdisc::Use({{"DATA/TABLES/FUZZ.BIN", bytes}})) return 0;
+  if (!fuzzdisc::UseOne("DATA/TABLES/FUZZ.BIN", bytes, 300000)) return 0;
   int got = -1;
   void* whole = LoadFileFromArchive("data/tables/fuzz.bin", nullptr, 0, &got);
   if (whole == nullptr) {

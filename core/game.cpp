@@ -322,6 +322,25 @@ void Game_WaitForAudioLoad() {
   s_audioSilent = 1;
 }
 
+// A failed restore means what the hand-over says. Without any (a fresh state folder: a
+// first start, a test) the program starts cold. A hand-over that is damaged, or whole but
+// holding a league data block that fails its own check or none at all, was meant to carry
+// the league: started cold the program would play clubs without names or players (a contest
+// to the frame limit, a game paused for ever), so it stops and names the file.
+static void RefuseDamagedHandOver() {
+  const char* self = g_program == kProgramContest ? "LONGHIT" : "MAINPLAY";
+  const std::string damage = plat::HandOverDamage();
+  if (!damage.empty())
+    plat::Halt("%s cannot start: the hand-over %s is damaged (%s); the league data block it carries is lost. "
+               "Start from KZQP_431, or park a new block (mkleague --park).\n",
+               self, plat::HandOverPath().c_str(), damage.c_str());
+  const char* problem = LowMem_RestoreProblem();
+  if (*problem == '\0' || !plat::HandOverPresent()) return;
+  plat::Halt("%s cannot start: the hand-over %s is damaged: %s. Start from KZQP_431, or park a new block "
+             "(mkleague --park).\n",
+             self, plat::HandOverPath().c_str(), problem);
+}
+
 // A block whose line score holds a finished game (its runs totals differ) waits for the
 // front end to book that game. Played and parked again, the game would be booked twice, so
 // the program stops and says so. The one exception is a restart: the program chose to play
@@ -405,6 +424,7 @@ void Game_Init(int argc, char** argv) {
   InitLowMemBlock(&s_lowMemDesc, 0, 483040, -1);
   PlayerStats::SetsInit(0, 0);
   (void)LoadLowMemBlock(&s_lowMemDesc);
+  RefuseDamagedHandOver();
   RefusePlayedBlock();
   RefuseForeignBlock();
   RefuseEmptyLineups();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,60 @@ TEST(LonghitRun, EachProgramRefusesABlockMeantForAnother) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("Resumed at screen 0\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("does not run"), std::string::npos) << out;
+  }
+}
+
+// A hand-over that is there but damaged (its header changed, the file cut short, or the
+// league data block inside failing its own check) is not a fresh start: each match program
+// stops at once with status 1 naming the file, rather than playing clubs without names; the
+// front end, the program the console boots, says so and starts cold.
+TEST(LonghitRun, EachProgramNamesADamagedHandOver) {
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  std::string error;
+  const std::string disc = testdisc::Shared(bin, "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path state = WorkDir() / "damaged";
+  const std::string file = (state / "handover.bin").string();
+  const auto poke = [&file](std::streamoff at) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(at);
+    const char c = char(f.get() ^ 0x5A);
+    f.seekp(at);
+    f.put(c);
+  };
+  const struct {
+    const char* damage;
+    std::function<void()> spoil;
+  } damages[] = {
+      {"header changed", [&] { poke(60); }},
+      {"cut short", [&] { fs::resize_file(file, fs::file_size(file) - 4096); }},
+      {"block's check fails", [&] { poke(256 + 3710976 + 5000); }},
+  };
+  const struct {
+    const char* park;
+    const char* program;
+  } programs[] = {{"--park", "MAINPLAY"}, {"--park --contest 2", "LONGHIT"}, {"--park", "KZQP_431 warmboot"}};
+  for (const auto& d : damages) {
+    for (const auto& p : programs) {
+      SCOPED_TRACE(std::string(p.program) + ", " + d.damage);
+      fs::remove_all(state);
+      fs::create_directories(state);
+      const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() + "' KORVO_FRAMES=30 ";
+      int status = -1;
+      Shell("cd '" + bin + "' && " + env + "./mkleague " + p.park, &status);
+      ASSERT_EQ(status, 0);
+      d.spoil();
+      const std::string err = Shell("cd '" + bin + "' && " + env + "./" + p.program + " 2>&1 >/dev/null", &status);
+      const std::string self = std::string(p.program).substr(0, std::string(p.program).find(' '));
+      if (self == "KZQP_431") {
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_NE(err.find("KZQP_431: the hand-over " + file + " is damaged ("), std::string::npos) << err;
+        EXPECT_NE(err.find("): starting cold, as at power-on"), std::string::npos) << err;
+      } else {
+        EXPECT_EQ(status, 1) << err;
+        EXPECT_NE(err.find(self + " cannot start: the hand-over " + file + " is damaged"), std::string::npos) << err;
+      }
+    }
   }
 }
 

@@ -391,12 +391,13 @@ void AnimMan::Load_AI_Lines() {
     if (!data) data = LoadFileFromArchive(kFiles[i][1], nullptr, 0, &size);
     g_AiLines[i] = AiLine{0, nullptr, 0};
     if (!data) {
-      std::printf("AnimMan::Load_AI_Lines() - might crash on missing file\n");
+      std::printf("AnimMan::Load_AI_Lines() - might crash on missing file '%s': its path is left empty\n", kFiles[i][0]);
     } else {
       s_buffers[i] = data;
       const uint32_t n = size >= 4 ? Word(static_cast<uint8_t*>(data)) : 0;
-      // A count that the file cannot hold leaves the line empty rather than read past it.
-      if (size < 4 || uint64_t(n) * 12u + 4u > uint64_t(size)) {
+      // A count that the file cannot hold leaves the line empty rather than read past it; a
+      // path of no points (a zeroed file) is as empty and said the same way.
+      if (size < 4 || n == 0 || uint64_t(n) * 12u + 4u > uint64_t(size)) {
         std::printf("AnimMan::Load_AI_Lines() - bad line file '%s'\n", kFiles[i][0]);
       } else {
         g_AiLines[i] = AiLine{int(n), reinterpret_cast<const Vec3*>(static_cast<uint8_t*>(data) + 4), 0};

@@ -223,6 +223,7 @@ TEST_F(DatabaseTest, MissingLineFilesLeaveEmptyLines) {
     ++n;
   }
   EXPECT_EQ(n, 3u);
+  EXPECT_NE(out.find("might crash on missing file 'data/models/path1.blp'"), std::string::npos) << out;
   EXPECT_EQ(AnimMan::g_AiLineCount, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(AnimMan::g_AiLines[i].count, 0);
 }

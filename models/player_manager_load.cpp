@@ -56,6 +56,8 @@ void LoadFacials() {
     DMorphAnimation* a = RpDMorphAnimationLoad(path);
     if (!a) {
       DebugPrintf("%s", f.missing);
+      // The faces go on without it; the player is told which file it was, once a start.
+      std::printf("LoadFacials() - %s cannot be read (missing or damaged): the faces go without it\n", path);
       continue;
     }
     if (f.index == 3) idleLongFound = true;

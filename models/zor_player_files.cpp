@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/asset_loading.h"
@@ -48,7 +49,8 @@ bool FaceCutShort(const char* path) {
   return false;
 }
 
-// A head file that ends before its shapes do: the head keeps the model's own.
+// A head file that ends before its shapes do: the head keeps the model's own. (No path: a
+// created player's shared file, which the front end names once for them all.)
 bool HeadCutShort(const char* path) {
   AssetRefused("ZorPlayer::LoadHeads", path, "it is cut short", "the head keeps its model's shape");
   return false;
@@ -102,37 +104,41 @@ bool ZorHeadFileLoad(const ZorPlayerInfo& info, int file, RpClumpObj* clump, flo
   } else {
     std::snprintf(path, sizeof path, "%s/%s.bin", info.headFolder ? info.headFolder : "", file == 1 ? "head01" : "head02");
   }
+  const std::string where = info.created ? std::string() : std::string(" (") + path + ")";
+  const char* named = info.created ? nullptr : path;
   float lo = 99.0f, hi = -99.0f;
   if (file == 1 && headHeight) *headHeight = 1.0f;
   File* f = OpenPlayerFile(path, "rb", info.created);
   if (!f) {
-    std::printf("ZorPlayer::LoadHeads(), Player %s could not locate file head01.bin", info.name);
+    // The message names head01.bin whichever head it was; the path says which file it is
+    // (a created player's shared file is named once where it is read for them all).
+    std::printf("ZorPlayer::LoadHeads(), Player %s could not locate file head01.bin%s\n", info.name, where.c_str());
     return false;
   }
   Closer c{f};
   int32_t magic = 0, count = 0;
   if (!TakeInt(f, &magic) || magic != kHeadMagic) {
-    std::printf("ZorPLayer::LoadHeads: Player %s has bad binary file head01.bin\n", info.name);
+    std::printf("ZorPLayer::LoadHeads: Player %s has bad binary file head01.bin%s\n", info.name, where.c_str());
     return false;
   }
   std::vector<RpAtomicObj*> atomics;
   for (RwLink* l = clump->atomicList.next; l != &clump->atomicList; l = l->next) atomics.push_back(RpAtomicFromClumpLink(l));
   if (!TakeInt(f, &count) || count != int32_t(atomics.size())) {
-    std::printf("ZorPlayer::LoadHeads, Player %s binary file head01.bin has atomic count of %d, rather than %d\n",
-                info.name, int(count), int(atomics.size()));
+    std::printf("ZorPlayer::LoadHeads, Player %s binary file head01.bin has atomic count of %d, rather than %d%s\n",
+                info.name, int(count), int(atomics.size()), where.c_str());
     return false;
   }
   for (int i = 0; i < count; ++i) {
     RpGeometryObj* g = atomics[size_t(i)]->geometry;
     int32_t n = 0;
-    if (!TakeInt(f, &n)) return HeadCutShort(path);
+    if (!TakeInt(f, &n)) return HeadCutShort(named);
     if (!g) {
       std::printf("ZorPlayer::LoadHeads() Player %s Internal error. Could not get Geom for atomic %d\n", info.name, i);
       return false;
     }
     if (n != g->numVertices) {
-      std::printf("ZorPlayer::LoadHeads() Player %s, atomic %d, vert count %d instead of %d\n", info.name, i, int(n),
-                  int(g->numVertices));
+      std::printf("ZorPlayer::LoadHeads() Player %s, atomic %d, vert count %d instead of %d%s\n", info.name, i, int(n),
+                  int(g->numVertices), where.c_str());
       return false;
     }
     if (!g->morphTarget || !g->morphTarget[0].verts) {
@@ -141,14 +147,14 @@ bool ZorHeadFileLoad(const ZorPlayerInfo& info, int file, RpClumpObj* clump, flo
     }
     // The atomic's data whole, or the atomic keeps what it had.
     const int bytes = n * 32;
-    if (f->Size() - File::Tell(f) < bytes) return HeadCutShort(path);
+    if (f->Size() - File::Tell(f) < bytes) return HeadCutShort(named);
     RpGeometryEditBegin(g, 0x16);
     RpMorphTargetObj& m = g->morphTarget[0];
     bool ok = Take(f, m.verts, n * 12);
     ok = ok && (m.normals ? Take(f, m.normals, n * 12) : File::Seek(f, n * 12, 1) >= 0);
     ok = ok && (g->texCoords[0] ? Take(f, g->texCoords[0], n * 8) : File::Seek(f, n * 8, 1) >= 0);
     RpGeometryEditEnd(g);
-    if (!ok) return HeadCutShort(path);
+    if (!ok) return HeadCutShort(named);
     if (file == 1 && (i == 0 || i == 4)) {
       for (int v = 0; v < n; ++v) {
         if (m.verts[v].y < lo) lo = m.verts[v].y;
@@ -181,10 +187,24 @@ bool ZorBodyScaleLoad(const ZorPlayerInfo& info, float* bodyScale, float* height
   char path[160];
   std::snprintf(path, sizeof path, "%s/info.bin", info.headFolder ? info.headFolder : "");
   File* f = File::Open(path, "rb");
-  if (!f) return false;
+  const char* without = "the player keeps his usual build";
+  if (!f) {
+    AssetRefused("ZorPlayer::LoadScales", path, "it is not on the disc", without);
+    return false;
+  }
   Closer c{f};
   float v[2];
-  if (!Take(f, v, 8)) return false;
+  if (!Take(f, v, 8)) {
+    AssetRefused("ZorPlayer::LoadScales", path, "it is cut short", without);
+    return false;
+  }
+  // A player a fraction of his size or several times it (a zeroed or damaged file) would
+  // stand in the field as a speck or a giant.
+  for (const float scale : v)
+    if (!(scale >= 0.5f && scale <= 2.0f)) {
+      AssetRefused("ZorPlayer::LoadScales", path, "its scales cannot be a player's", without);
+      return false;
+    }
   *bodyScale = v[0];
   *heightScale = v[1];
   return true;

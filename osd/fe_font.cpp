@@ -67,10 +67,29 @@ bool FeFontTable::Load() {
     return false;
   }
   // A table of nothing but zeros places every glyph nowhere: no text would show.
-  for (int i = 0; i < kBytes; ++i)
-    if (buffer[i] != 0) return true;
-  std::printf("The font table Frontend\\Art\\fonts\\fefont.bin holds nothing but zeros.\n");
-  return false;
+  bool zeros = true;
+  for (int i = 0; i < kBytes && zeros; ++i) zeros = buffer[i] == 0;
+  if (zeros) {
+    std::printf("The font table Frontend\\Art\\fonts\\fefont.bin holds nothing but zeros.\n");
+    return false;
+  }
+  // A glyph whose rectangle lies outside the font picture, or whose size cannot be, would
+  // draw garbage or nothing: a damaged table is refused as a missing one is.
+  for (int font = 0; font < kFonts; ++font)
+    for (int glyph = 0; glyph < kGlyphs; ++glyph) {
+      const FeGlyphRecord& r = table[font][glyph];
+      const bool inside = r.u0 >= 0.0f && r.u0 <= 1.0f && r.v0 >= 0.0f && r.v0 <= 1.0f && r.u1 >= 0.0f &&
+                          r.u1 <= 1.0f && r.v1 >= 0.0f && r.v1 <= 1.0f;
+      // No glyph is larger than the largest picture the console draws (1,024 pixels).
+      const bool sized = r.width >= 0 && r.width <= 1024 && r.height >= 0 && r.height <= 1024 && r.lift >= -1024 &&
+                         r.lift <= 1024 && r.advance >= -1024 && r.advance <= 1024;
+      if (!inside || !sized) {
+        std::printf("The font table Frontend\\Art\\fonts\\fefont.bin is damaged: font %d, character %d cannot be.\n",
+                    font, glyph + 32);
+        return false;
+      }
+    }
+  return true;
 }
 
 int FeFontTable::Correction(int font, int glyph) {

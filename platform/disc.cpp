@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/debug_log.h"
+#include "platform/pad.h"
 #include "platform/settings.h"
 
 namespace plat {
@@ -220,6 +223,19 @@ bool DiscStreamStop() {
 
 bool DiscStreaming() { return g_stream.running; }
 
+namespace {
+// Each disc file a run finds goes to the debug log once, by the name it was asked for and
+// with the run and the controllers' frame (-1 while starting): the list of what a run reads and when,
+// for whoever damages a disc to see what its programs make of it.
+void DiscFileNamedOnce(const char* name) {
+  static std::set<std::string> named;
+  // Only into a log of its own: on standard output the list would be a line per file.
+  static const bool logged = !SettingText("KORVO_LOG").empty();
+  if (logged && named.insert(name).second)
+    DebugPrint("Disc file %s (run %u, frame %d)\n", name, unsigned(RunNumber()), PadHostFrame());
+}
+}  // namespace
+
 bool DiscSearch(const char* name, DiscFile* out) {
   if (!name || !out || !Ready()) return false;
   uint8_t pvd[kSectorSize];
@@ -248,6 +264,7 @@ bool DiscSearch(const char* name, DiscFile* out) {
     if (last) {
       out->sector = sector;
       out->size = size;
+      DiscFileNamedOnce(name);
       return true;
     }
     dirSector = sector;

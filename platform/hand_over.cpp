@@ -208,6 +208,16 @@ bool HandOverRestore(HandOverPart part, uint8_t* dst, size_t n) {
   return true;
 }
 
+std::string HandOverDamage() {
+  if (StateDirIfPresent().empty()) return std::string();
+  const int fd = ::open(HandOverPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
+  Header h;
+  const std::string why = HeaderProblem(fd, &h);
+  ::close(fd);
+  return why;
+}
+
 bool HandOverWho(std::string* from, std::string* to) {
   if (StateDirIfPresent().empty()) return false;
   const int fd = ::open(HandOverPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

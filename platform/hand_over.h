@@ -33,6 +33,11 @@ enum class HandOverPart { kVideoMemory, kSoundMemory };
 // whole (changed from outside) is named on standard error and counts as none.
 bool HandOverRestore(HandOverPart part, uint8_t* dst, size_t n);
 
+// What is wrong with the hand-over file in the state folder, as HandOverRestore names it;
+// empty when it is whole or when there is none (a fresh state folder). A program that
+// finds it damaged knows the memories it was handed are lost, not that nothing was handed.
+std::string HandOverDamage();
+
 // Who wrote the last whole hand-over and for which program; false when there is none.
 bool HandOverWho(std::string* from, std::string* to);
 

@@ -155,8 +155,10 @@ TEST_F(HandOver, AWriteStoppedHalfWayLeavesTheOneBefore) {
 }
 
 // A hand-over file changed from outside is not taken: the memories start empty and standard
-// error says what is wrong with it.
+// error says what is wrong with it. A program asking tells such a damaged hand-over from
+// none at all (a fresh state folder, which starts cold) and from a whole one.
 TEST_F(HandOver, AFileThatIsNotWholeIsNamedAndNotTaken) {
+  EXPECT_EQ(plat::HandOverDamage(), "") << "none";
   ASSERT_EQ(AsProgram([] {
               Park("first");
               plat::HandOverWrite("x");
@@ -164,6 +166,7 @@ TEST_F(HandOver, AFileThatIsNotWholeIsNamedAndNotTaken) {
             0);
   const std::string path = dir_ + "/handover.bin";
   const auto size = std::filesystem::file_size(path);
+  EXPECT_EQ(plat::HandOverDamage(), "") << "whole";
   struct Case {
     const char* name;
     std::function<void()> spoil;
@@ -200,6 +203,8 @@ TEST_F(HandOver, AFileThatIsNotWholeIsNamedAndNotTaken) {
     EXPECT_NE(said.find("hand-over " + path + " is not whole ("), std::string::npos) << c.name << ": " << said;
     EXPECT_NE(said.find(c.why), std::string::npos) << c.name << ": " << said;
     EXPECT_FALSE(plat::HandOverWho(nullptr, nullptr)) << c.name;
+    EXPECT_TRUE(plat::HandOverPresent()) << c.name;
+    EXPECT_NE(plat::HandOverDamage().find(c.why), std::string::npos) << c.name << ": " << plat::HandOverDamage();
   }
 }
 

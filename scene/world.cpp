@@ -259,6 +259,9 @@ void PropLoad(Prop* prop, const char* folder, const char* name, int placedByOwne
     std::snprintf(path, sizeof path, "%s/%s.anim.bin", folder, name);
     prop->animation = new AnimAnimation;
     if (prop->animation->Load(path)) prop->instance = prop->animation->CreateInstance();
+    if (!prop->instance)
+      AssetRefused("World::PropLoad", path, RwFileFunctionsGet()->exists(path) ? "it is damaged or cut short" : "it is not on the disc",
+                   "the park's prop stands still");
     if (prop->instance) {
       ClumpBindHierarchy(clump, h);
       RpHAnimHierarchyBindFrames(h);

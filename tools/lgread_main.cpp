@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
                  state.c_str());
     return 1;
   }
+  // A damaged hand-over restores as empty memories: said as what it is, not as nothing parked.
+  if (const std::string damage = plat::HandOverDamage(); !damage.empty()) {
+    std::fprintf(stderr, "lgread: the hand-over %s is damaged (%s)\n", plat::HandOverPath().c_str(), damage.c_str());
+    return 1;
+  }
   LowMemBlockDesc desc;
   InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
   if (!LoadLowMemBlock(&desc)) {

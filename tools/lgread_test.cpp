@@ -46,6 +46,10 @@ TEST(Lgread, EachStateFolderAndArgumentSaysWhatItIs) {
     f.seekp(256 + 3710976 + 5000);
     f.put('\x5a');
   }
+  // A hand-over cut short: the file itself is damaged, not only the block in it.
+  std::filesystem::create_directories(dir + "/cut");
+  std::filesystem::copy_file(dir + "/parked/handover.bin", dir + "/cut/handover.bin");
+  std::filesystem::resize_file(dir + "/cut/handover.bin", 4096);
   struct Case {
     const char* state;
     const char* args;
@@ -55,6 +59,7 @@ TEST(Lgread, EachStateFolderAndArgumentSaysWhatItIs) {
       {"missing", "", 1, "lgread: no state folder " + dir + "/missing\n"},
       {"empty", "", 1, "lgread: no league data block is parked in " + dir + "/empty (no program has handed over there)\n"},
       {"damaged", "", 1, "lgread: " + dir + "/damaged: the parked league data is damaged (checksum "},
+      {"cut", "", 1, "lgread: the hand-over " + dir + "/cut/handover.bin is damaged (it is 4096 bytes, not "},
       {"parked", "12abc", 2, "lgread: player \"12abc\": not a decimal number (digits 0-9 only)\n"},
       {"parked", "865", 2, "lgread: player \"865\": no such player (ids are 0 to 864)\n"},
       {"parked", "-3", 2, "lgread: '-3': unknown option\nusage: lgread"},

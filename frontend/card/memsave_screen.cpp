@@ -308,6 +308,15 @@ void MemsaveScreen::Check() {
       if (c != MC_DIR_LISTED) return;
       bool gameFiles = false;
       const bool valid = SupportFilesListed(&gameFiles);
+      // A listing that filled the table may have left the support files out (the card lists
+      // in name order, and others' files can come first): writing them again would list
+      // the same and repair for ever, and deleting the directory would take files never
+      // seen. So would a repair whose files still do not list. Both end in the card error.
+      const bool cut = MemCardRequest::EntryCount() >= MemCardRequest::kDirEntries;
+      if (!valid && (cut || (gameFiles && supportRepair != 0))) {
+        Notice(kCardError, 6);
+        return;
+      }
       if (valid) {
         RowsFromListing();
         if (junkCount > 0) {
@@ -322,6 +331,7 @@ void MemsaveScreen::Check() {
         // the whole directory going with them.
         RowsFromListing();
         SaveRecordBuild(Work());
+        supportRepair = 1;
         checkStep = 10;
       } else {
         purgeStep = 0;
@@ -461,17 +471,15 @@ void MemsaveScreen::Browser() {
   }
   if (boxDelay > 0) --boxDelay;
   uint8_t* work = Work();
-  // The file list moves itself with up and down (its own pad input, on while the browser
-  // waits for a choice and no box is open); the row chosen is the list's.
-  const bool listed = g_feListMan != nullptr && fileList >= 0;
-  if (listed) {
-    g_feListMan->PadInputSet(fileList, browserStep == 0 && !boxOpen ? 1 : 0);
-    row = g_feListMan->lists[fileList].selected;
-  }
   switch (browserStep) {
     case 0: {
       if (FePressed(-1, kFeUp | kFeDown)) {
-        if (!listed) row = (row + (FePressed(-1, kFeDown) ? 1 : 9)) % 10;
+        if (g_feListMan != nullptr && fileList >= 0) {
+          g_feListMan->SelectMove(fileList, FePressed(-1, kFeDown) ? 1 : 0);
+          row = g_feListMan->lists[fileList].selected;
+        } else {
+          row = (row + (FePressed(-1, kFeDown) ? 1 : 9)) % 10;
+        }
         return;
       }
       const MemsaveRow& r = rows[row];
@@ -833,6 +841,7 @@ int MemsaveScreen::Update() {
     case 10:
       Message(kAccessing[multitap]);
       checkStep = 0;
+      supportRepair = 0;
       state = 11;
       return 0;
     case 11:

@@ -55,6 +55,7 @@ class MemsaveScreen : public FeBaseScreen {
   int32_t counter = 0, nextState = 0;
   int32_t deleteOldAfter = 0;     // an overwrite that writes the new file first
   int32_t finishAfterDelete = 0;  // ... and then deletes the old one, which ends the job
+  int32_t supportRepair = 0;   // 1 once this check wrote the support files again
   FileScroll scroll;
 
  private:

@@ -249,6 +249,46 @@ TEST_F(Browser, AMissingSupportFileIsWrittenAgainWhenSavesAreThere) {
   EXPECT_EQ(Bytes(Dir() + "/slime1.ico").size(), size_t(kIconFileBytes));
 }
 
+// A save folder with twenty files of others beside the game's own: the card lists 18
+// entries in name order. Where the game's support files still list, LOAD GAME shows the
+// save; where the others push them out of the listing, it ends in the card error rather
+// than writing them again for ever at "Accessing Memory Card", and deletes nothing.
+TEST_F(Browser, AFolderOfTwentyOtherFilesShowsTheSaveOrEndsInTheCardError) {
+  const struct {
+    const char* prefix;  // of the others' names
+    bool listed;         // the support files fit in the listing
+  } cases[] = {{"zz", true}, {"f", false}};
+  for (const auto& c : cases) {
+    fs::remove_all(plat::McHostSlotFolder(0, 0));
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen s;
+    Save(s, "Kept");
+    NoticeOk(s);
+    for (int i = 0; i < 20; ++i) std::ofstream(Dir() + "/" + c.prefix + std::to_string(10 + i)) << "other";
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen fresh;
+    fresh.previousScreen = 0;  // LOAD GAME
+    int frames = 0;
+    while (frames < 600 && fresh.state != 3 && !(fresh.state == 15 && fresh.browserStep == 0)) {
+      Frame(fresh);
+      ++frames;
+    }
+    if (c.listed) {
+      EXPECT_EQ(fresh.state, 15) << c.prefix;
+      EXPECT_EQ(fresh.rows[0].kind, 1) << c.prefix;
+    } else {
+      ASSERT_EQ(fresh.state, 3) << c.prefix << ": still accessing after " << frames << " frames";
+      EXPECT_EQ(fresh.notice, 6) << c.prefix;
+    }
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(Dir())) left += e.path().filename().string().rfind(c.prefix, 0) == 0;
+    EXPECT_EQ(left, 20) << c.prefix;
+    EXPECT_EQ(Bytes(Dir() + "/011Kept").size(), size_t(kSaveAllBytes)) << c.prefix;
+  }
+}
+
 TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
   MemsaveScreen s;
   Save(s, "Good");

@@ -67,6 +67,7 @@ constexpr int kMaxProgress = 40;
 float s_progress[kMaxProgress];
 int s_progressCount = 0;
 const char* s_failedStep = "";
+int s_cold = 1;  // the start as Init made it
 uint32_t s_framesRun = 0;
 LowMemBlockDesc* s_desc = nullptr;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -226,6 +227,7 @@ int ColdFlagFromArgs(int argc, const char* const* argv) {
 }
 
 const char* FailedStep() { return s_failedStep; }
+int StartedCold() { return s_cold; }
 LowMemBlockDesc* LowMemDesc() { return s_desc; }
 int ProgressCount() { return s_progressCount; }
 float ProgressAt(int n) { return n >= 0 && n < s_progressCount ? s_progress[n] : -1.0f; }
@@ -236,8 +238,20 @@ int Init(int cold) {
   s_desc = new LowMemBlockDesc();
   InitLowMemBlock(s_desc, 0, static_cast<int>(kLowMemSize), -1);
   PlayerStats::SetsInit(0, 0);
+  if (!cold && !LoadLowMemBlock(s_desc) && plat::HandOverPresent()) {
+    // A warm start whose hand-over is damaged (or holds a damaged block, or none) has no
+    // league to go back to. This is the program the console boots, and a cold start
+    // builds the league afresh from the disc's files: only the game just played is lost
+    // (the memory card keeps what was saved), so it says so and starts cold rather than
+    // stopping or running screens over a league without clubs.
+    const std::string damage = plat::HandOverDamage();
+    std::fflush(stdout);
+    std::fprintf(stderr, "KZQP_431: the hand-over %s is damaged (%s): starting cold, as at power-on\n",
+                 plat::HandOverPath().c_str(), damage.empty() ? LowMem_RestoreProblem() : damage.c_str());
+    cold = 1;
+  }
+  s_cold = cold;
   if (!cold) {
-    LoadLowMemBlock(s_desc);
     uint8_t* settings = LowMem_Settings();
     const int type = GetGameSetting(settings, 1);
     if (type == 6 || type == 8) {

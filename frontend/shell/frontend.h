@@ -18,6 +18,8 @@ int ColdFlagFromArgs(int argc, const char* const* argv);
 // (FailedStep names the step).
 int Init(int cold);
 const char* FailedStep();
+// The start Init made: a warm start whose hand-over is damaged is made cold.
+int StartedCold();
 // Books the finished game, chooses the first screen and runs the frame loop for ever (on
 // the host until KORVO_FRAMES frames have run).
 void Update(int cold);

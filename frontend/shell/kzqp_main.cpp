@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     std::printf("Frontend::Init() failed: %s could not be started\n", Frontend::FailedStep());
     plat::Exit(1);
   }
-  Frontend::Update(cold);
+  Frontend::Update(Frontend::StartedCold());
   // Reached only when the host's frame limit ended the loop: a clean stop.
   Frontend::Exit();
   return 0;

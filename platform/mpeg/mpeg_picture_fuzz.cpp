@@ -7,9 +7,10 @@
 // is read, then says that nothing more comes, and every picture is decoded into macroblocks
 // until the stream ends. With
 // KORVO_FUZZ_SEEDS=<folder> it writes the test fixture's movie stream (our own flat-colour
-// pictures) and a cut copy of it, and ends.
+// pictures), a cut copy of it and small streams of the other picture kinds, and ends.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,36 @@ void WriteSeeds(const std::string& folder) {
     std::ofstream out(folder + "/" + s.name, std::ios::binary);
     out.put(char(s.choice));
     out.write(reinterpret_cast<const char*>(stream.data()), std::streamsize(s.bytes));
+  }
+  // Small pictures of the kinds the fixture has none of (bidirectional pictures, interlaced
+  // frames, the other intra tables and scan, the non-linear quantiser, a picture that
+  // changes from frame to frame): each decodes in a
+  // fraction of the fixture's time, so the fuzzer tries many more of them. Made with ffmpeg
+  // where it is installed (the sample disc's movies need it too); without it the fixture's
+  // seeds are all.
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) return;
+  const struct {
+    const char* name;
+    const char* options;
+  } kinds[] = {
+      {"bframes", "-bf 2 -g 6"},
+      {"interlaced", "-flags +ildct+ilme -top 1 -bf 1 -g 4"},
+      {"alternate", "-intra_vlc 1 -alternate_scan 1 -qscale:v 3 -g 3"},
+      {"nonlinear", "-non_linear_quant 1 -qmax 28 -qscale:v 20 -bf 1 -g 5"},
+      {"dc10", "-intra_vlc 1 -dc 10 -g 2"},
+  };
+  for (const auto& k : kinds) {
+    const std::string file = folder + "/" + k.name + ".m2v";
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=48x32:r=25:d=0.4 "
+                                "-c:v mpeg2video -pix_fmt yuv420p " + std::string(k.options) + " -f mpeg2video '" + file +
+                                "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) continue;
+    std::ifstream m(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(m)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    std::ofstream out(folder + "/" + k.name, std::ios::binary);
+    out.put(char(bytes.size() % 2 ? 0x03 : 0x81));
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 }
 
