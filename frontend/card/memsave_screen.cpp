@@ -471,15 +471,17 @@ void MemsaveScreen::Browser() {
   }
   if (boxDelay > 0) --boxDelay;
   uint8_t* work = Work();
+  // The file list moves itself with up and down (its own pad input, on while the browser
+  // waits for a choice and no box is open); the row chosen is the list's.
+  const bool listed = g_feListMan != nullptr && fileList >= 0;
+  if (listed) {
+    g_feListMan->PadInputSet(fileList, browserStep == 0 && !boxOpen ? 1 : 0);
+    row = g_feListMan->lists[fileList].selected;
+  }
   switch (browserStep) {
     case 0: {
       if (FePressed(-1, kFeUp | kFeDown)) {
-        if (g_feListMan != nullptr && fileList >= 0) {
-          g_feListMan->SelectMove(fileList, FePressed(-1, kFeDown) ? 1 : 0);
-          row = g_feListMan->lists[fileList].selected;
-        } else {
-          row = (row + (FePressed(-1, kFeDown) ? 1 : 9)) % 10;
-        }
+        if (!listed) row = (row + (FePressed(-1, kFeDown) ? 1 : 9)) % 10;
         return;
       }
       const MemsaveRow& r = rows[row];
