@@ -18,9 +18,9 @@ void SystemEngine_SeedRandom(uint32_t seed);
 // What start-up asked of the engine, for tests and the report.
 struct SystemEngineLog {
   uint32_t arenaSize;
-  int pluginsAttached;     // of the ten, in order
-  int selectedMode;        // -1 when no mode matched
-  uint32_t dmaMemoryBytes;
+  int pluginsAttached;  // of the ten, in order; read by the start-up tests
+  int selectedMode;  // -1 when no mode matched; read by the start-up tests
+  uint32_t dmaMemoryBytes;  // read by the start-up tests
   int running;
   uint32_t seed;
 };
