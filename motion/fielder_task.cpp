@@ -207,8 +207,11 @@ void CTaskFielder::HolderReset(CPlayerMotion*, int slotStateCode) {
 // The rules read the task's words in their own step, before the body's: each frame ends by
 // writing them. The catch word marks action 1 as a catch still to be made or being made (not
 // one made to miss); the speed word is the body's animation speed; the hold word keeps the
-// rules from throwing back to the pitcher while a tag is asked for or a throw waits.
+// rules from throwing back to the pitcher while a tag is asked for or a throw waits. The
+// skeleton's arrival word tells of a run that ended in the step before: the rules see it in
+// one step of theirs, so a fielder given his next move is not stopped again and again.
 void CTaskFielder::Update(float dt) {
+    if (Skel()) Skel()->skel.arrived = 0;
     UpdateSteps(dt);
     action.catchWord = action.state == 1 && action.catchTime < 1000.0f ? 1 : 0;
     speedWord = Skel() ? Skel()->skel.playRate : 0.0f;

@@ -104,6 +104,8 @@ public:
     // sets both together.
     int32_t plannerDiveRows = 0;
     int32_t plannerHighRows = 0;
+    // The role may have the next field or catch start miss (catch time 1000). The match
+    // rules give no play in which a catch is to miss, so nothing sets it; the task honours it.
     int32_t missCatch = 0;
     int32_t throwPending = 0;
     int32_t tagState = -1;

@@ -605,8 +605,8 @@ TEST_F(FielderThrowTest, AReceiveRaisedWithoutAPreparedRowEndsOnceTheBallIsHeld)
     EXPECT_EQ(receiver->action.state, 5);  // ready, free to run with the ball
 }
 
-// The words the match rules read off the task and its skeleton: the arrival word once a run
-// has come to its end (cleared by the next run), the speed word of a body whose animation
+// The words the match rules read off the task and its skeleton: the arrival word in the step
+// in which a run has come to its end, the speed word of a body whose animation
 // plays, the hold word while a throw waits, and the catch word through a catch that is
 // to be made but not through one made to miss.
 TEST_F(FielderTaskTest, TheTaskWritesTheWordsTheRulesRead) {
@@ -630,6 +630,8 @@ TEST_F(FielderTaskTest, TheTaskWritesTheWordsTheRulesRead) {
         for (int f = 0; f < 240 && t->running; ++f) Step({t});
         ASSERT_EQ(t->running, 0) << leg;
         EXPECT_EQ(s.arrived, 1) << leg;
+        Step({t});
+        EXPECT_EQ(s.arrived, 0) << leg;  // it tells of the step the run ended in
         goal.z -= 20.0f;
     }
     t->throwPending = 1;  // a throw waits for him to be able to throw
