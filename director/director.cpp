@@ -10,6 +10,7 @@
 #include "core/league_data.h"
 #include "core/team_record.h"
 #include "models/player_manager.h"
+#include "motion/fielder_action.h"
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
 #include "platform/halt.h"
@@ -73,6 +74,17 @@ int OnPitchRelease(int, const void*, uint64_t user) {
   return 0;
 }
 
+// Every catch a fielder starts that is a dive (catch group 5) or a leap (height band 3), for
+// the same closing figures.
+int OnFieldStart(int, const void* payload, uint64_t user) {
+  if (payload == nullptr) return 0;
+  CDirector* d = reinterpret_cast<CDirector*>(user);
+  const FielderEventField* e = static_cast<const FielderEventField*>(payload);
+  if (e->group == 5) ++d->divesStarted;
+  if (e->band == 3) ++d->leapsStarted;
+  return 0;
+}
+
 int OnRumbleEvent(int event, const void*, uint64_t user) {
   CDirector* d = reinterpret_cast<CDirector*>(user);
   if (event == EVENT_HIT_BY_PITCH) {
@@ -107,6 +119,7 @@ void CDirector::Init() {
   progressTime = 0.0f;
   progressSignature = 0;
   pitchesThrown = 0;
+  divesStarted = leapsStarted = 0;
   CatcherAlphaPick();
   const uint64_t self = reinterpret_cast<uint64_t>(this);
   EventMan::Subscribe(EVENT_BATTING_VIEW_CHANGED, OnBattingViewChanged, self, 2);
@@ -118,6 +131,7 @@ void CDirector::Init() {
   EventMan::Subscribe(EVENT_HIT_BY_PITCH, OnRumbleEvent, self, 2);
   EventMan::Subscribe(EVENT_PITCHER_WORN_OUT, OnRumbleEvent, self, 2);
   EventMan::Subscribe(EVENT_PITCH_RELEASE, OnPitchRelease, self, 2);
+  EventMan::Subscribe(EVENT_FIELD_START, OnFieldStart, self, 2);
   // Every rostered player of the two game teams has played this game.
   for (int team = 0; team < 2; ++team) {
     TeamRecord* t = LowMem_GameTeam(team);

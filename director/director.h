@@ -161,6 +161,8 @@ class CDirector {
   float progressTime = 0.0f;  // seconds since the scoreboard, batter or half-inning changed
   float gameTime = 0.0f;  // seconds of frame time since start-up
   int pitchesThrown = 0;  // pitches released since start-up
+  int divesStarted = 0;   // fielders' dive catches started since start-up
+  int leapsStarted = 0;   // fielders' leaping catches started since start-up
 
  private:
   void EntryActions();

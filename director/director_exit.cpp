@@ -92,6 +92,7 @@ void CDirector::ExitToFrontEnd() {
   const ExitRecord r = ExitRecordGet();
   std::printf("Leaving for %s after %.1f s of game time\n", r.path, static_cast<double>(gameTime));
   std::printf("Pitches thrown: %d\n", pitchesThrown);
+  std::printf("Dives and leaps: %d %d\n", divesStarted, leapsStarted);
   std::fputs(result.c_str(), stdout);
   // What the game held of main memory's heap as it left, and the most it ever held.
   Heap::Report();

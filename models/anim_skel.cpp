@@ -107,6 +107,7 @@ AnimSkel::AnimSkel() {
   std::fill(std::begin(pendingTags), std::end(pendingTags), nullptr);
   std::fill(std::begin(passedTags), std::end(passedTags), nullptr);
   pendingPlayTime = -1.0f;
+  arrived = 0;
   position = Vec3{0, 0, 0};
   facing = Vec3{0, 0, 1};
 }

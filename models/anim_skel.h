@@ -124,6 +124,10 @@ class AnimSkel {
   AnimTag* pendingTags[kSkelTags];
   AnimTag* passedTags[kSkelTags];
   float pendingPlayTime;          // the time a locomotion start takes at its next step (-1 none)
+  // Non-zero when the skeleton's locomotion has come to its end: set in the body's step in
+  // which its run stopped, cleared at the start of its next step. The run is the fielder
+  // task's, which writes it.
+  int arrived;
   // Mirrors of the heading matrix's position and forward rows.
   Vec3 position;
   Vec3 facing;

@@ -125,6 +125,9 @@ public:
     CatchCandidate plan{};
     int32_t planHeld = 0;
     int32_t planHigh = 0;
+    // Set by the task while state 1 is a catch still to be made or being made (not one made
+    // to miss): the rules read buttons differently during a catch.
+    int32_t catchWord = 0;
     const ActionRow2* receiveRow = nullptr;
     const ActionRow1* reachRow = nullptr;
     const FielderThrowRow* throwRow = nullptr;

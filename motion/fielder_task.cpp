@@ -110,6 +110,9 @@ void CTaskFielder::Init() {
     firstBaseReceive = receive = 0;
     plannerDiveRows = plannerHighRows = 0;
     missCatch = throwPending = throwStyle = 0;
+    throwKind = holdWord = 0;
+    throwSpeed = speedWord = 0.0f;
+    pendingReceive[0] = pendingReceive[1] = 0;
     accelDistance = decelDistance = 0.0f;
     receiver = nullptr;
     receiveLead = idleTimer = 0.0f;
@@ -145,6 +148,7 @@ void CTaskFielder::Start(Kinematics* k, CBallManager* b, const Vec3* start, int 
     running = tagVariant = fidgetDue = throwPending = firstBaseReceive = receive = throwStyle = 0;
     idleTimer = 0.0f;
     enabled = 1;
+    k->skel.arrived = 0;
     if (mode == 1) {
         action.ReadyStart(&DoneCallback, this, 1);
     } else {
@@ -162,6 +166,7 @@ void CTaskFielder::Start(Kinematics* k, CBallManager* b, const Vec3* start, int 
 
 void CTaskFielder::StopRunAt() {
     running = 0;
+    Skel()->skel.arrived = 1;
     AnimSkel::SetBlendWeight(&Skel()->skel, 0.0f);
     if (action.goal) SkeletonPlaceAt(Skel(), *action.goal);
 }
@@ -170,6 +175,7 @@ int CTaskFielder::Idle() {
     fidgetDue = throwPending = firstBaseReceive = receive = 0;
     if (!running || !Skel()) return 0;
     running = 0;
+    Skel()->skel.arrived = 1;
     AnimSkel::SetBlendWeight(&Skel()->skel, 0.0f);
     action.ReadyStart(&DoneCallback, this, 0);
     AnimSkel::SetHeading(&Skel()->skel, action.wantedHeading, 1.0f);
@@ -198,7 +204,21 @@ void CTaskFielder::HolderReset(CPlayerMotion*, int slotStateCode) {
     }
 }
 
+// The rules read the task's words in their own step, before the body's: each frame ends by
+// writing them. The catch word marks action 1 as a catch still to be made or being made (not
+// one made to miss); the speed word is the body's animation speed; the hold word keeps the
+// rules from throwing back to the pitcher while a tag is asked for or a throw waits. The
+// skeleton's arrival word tells of a run that ended in the step before: the rules see it in
+// one step of theirs, so a fielder given his next move is not stopped again and again.
 void CTaskFielder::Update(float dt) {
+    if (Skel()) Skel()->skel.arrived = 0;
+    UpdateSteps(dt);
+    action.catchWord = action.state == 1 && action.catchTime < 1000.0f ? 1 : 0;
+    speedWord = Skel() ? Skel()->skel.playRate : 0.0f;
+    holdWord = throwPending || tagRequest || tagTouchRequest ? 1 : 0;
+}
+
+void CTaskFielder::UpdateSteps(float dt) {
     if (command && *command != 0) lastTaken = *command;
     if (running && action.goal) moveTarget = *action.goal;
     Kinematics* k = Skel();
@@ -279,6 +299,7 @@ void CTaskFielder::Update(float dt) {
                 }
             } else if (d > arriveRadius) {
                 running = 1;
+                s.arrived = 0;
                 arriving = 0;
                 lastDistance = 1.0e12f;
                 action.MoveStart(&DoneCallback, this);
@@ -316,6 +337,7 @@ void CTaskFielder::Update(float dt) {
         // waited for him to fall back further would never end.
         if (overshot || g < arriveRadius || (lastDistance <= g && g < 3.0f * arriveRadius)) {
             running = 0;
+            s.arrived = 1;
             if (throwToMe) {
                 if (g < arriveRadius || firstBaseReceive || receive) AnimSkel::SetBlendWeight(&s, 0.0f);
             } else if (action.state != 1) {
@@ -396,6 +418,7 @@ void CTaskFielder::Update(float dt) {
     // Resuming a run after a catch
     if (action.state == 1 && catchThenRun && runOrdered && Holds() && !running && ball->heldTime >= 0.0333f) {
         running = 1;
+        s.arrived = 0;
         catchThenRun = 0;
         action.MoveStart(&DoneCallback, this);
     }
@@ -486,6 +509,7 @@ void CTaskFielder::ActionDone() {
             if (ball && Free(ball) && action.catchTime < 100.0f) ball->BallCatch(k, action.throwFlag, 1);
             if (ended == 1 && catchThenRun && runOrdered && Holds() && !running) {
                 running = 1;
+                k->skel.arrived = 0;
                 catchThenRun = 0;
                 action.MoveStart(&DoneCallback, this);
             } else if (action.nextStance != 4) {

@@ -100,8 +100,12 @@ public:
         int32_t receive = 0;
         int32_t runToBaseRequest;
     };
+    // The catch planner's permissions for dive rows and leap (height-band-3) rows; the role
+    // sets both together.
     int32_t plannerDiveRows = 0;
     int32_t plannerHighRows = 0;
+    // The role may have the next field or catch start miss (catch time 1000). The match
+    // rules give no play in which a catch is to miss, so nothing sets it; the task honours it.
     int32_t missCatch = 0;
     int32_t throwPending = 0;
     int32_t tagState = -1;
@@ -152,12 +156,25 @@ public:
     // request and raises the flag; the move itself comes through the movement requests.
     int32_t chaseRequest = 0;
     int32_t chaseFlag = 0;
+    // Words the fielder role keeps in the task: the thrower's throw kind (0 hard, 1 easy,
+    // 2 the first baseman's soft toss) and speed (mph) as the role handed them to the ball
+    // manager, and the pending receive from the play of the runner linked for a tag. The
+    // task's own throw choice and receive do not take them; the stalled fielder's stop
+    // clears the pending receive.
+    int32_t throwKind = 0;
+    float throwSpeed = 0.0f;
+    int32_t pendingReceive[2] = {};
+    // Written by the task at the end of each step for the rules (see Update): the body's
+    // animation speed and the hold on a throw back to the pitcher.
+    float speedWord = 0.0f;
+    int32_t holdWord = 0;
 
     // The pad's strength (0 when it asks for no movement) and its world heading, turned by
     // the main camera's heading.
     float PadHeading(uint16_t buttons, float angle, float deflection, float* heading);
 
 private:
+    void UpdateSteps(float dt);
     // The command's entry in commandCodes (held in the line-up slot's order) is present.
     int Present(FielderCommand c) const;
     bool Holds() const;

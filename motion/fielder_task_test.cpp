@@ -605,6 +605,90 @@ TEST_F(FielderThrowTest, AReceiveRaisedWithoutAPreparedRowEndsOnceTheBallIsHeld)
     EXPECT_EQ(receiver->action.state, 5);  // ready, free to run with the ball
 }
 
+// The words the match rules read off the task and its skeleton: the arrival word in the step
+// in which a run has come to its end, the speed word of a body whose animation
+// plays, the hold word while a throw waits, and the catch word through a catch that is
+// to be made but not through one made to miss.
+TEST_F(FielderTaskTest, TheTaskWritesTheWordsTheRulesRead) {
+    motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+    AnimSkel& s = t->action.skeleton->skel;
+    int32_t word = 0;
+    for (int i = 0; i < motion::CTaskFielder::kCodes; ++i) t->commandCodes[i] = i == 0 ? 400 : -1;
+    t->command = &word;
+    Vec3 goal{kOutfield.x, 0.0f, kOutfield.z + 20.0f};
+    t->action.goal = &goal;
+    Step({t});
+    EXPECT_EQ(s.arrived, 0);  // he has not run yet
+    EXPECT_GT(t->speedWord, 0.1f);
+    EXPECT_EQ(t->holdWord, 0);
+    for (int leg = 0; leg < 2; ++leg) {
+        word = 400;
+        Step({t});
+        word = 0;
+        ASSERT_EQ(t->running, 1) << leg;
+        EXPECT_EQ(s.arrived, 0) << leg;
+        for (int f = 0; f < 240 && t->running; ++f) Step({t});
+        ASSERT_EQ(t->running, 0) << leg;
+        EXPECT_EQ(s.arrived, 1) << leg;
+        Step({t});
+        EXPECT_EQ(s.arrived, 0) << leg;  // it tells of the step the run ended in
+        goal.z -= 20.0f;
+    }
+    t->throwPending = 1;  // a throw waits for him to be able to throw
+    Step({t});
+    EXPECT_EQ(t->holdWord, 1);
+    t->throwPending = 0;
+    t->action.goal = nullptr;
+
+    LineDriveAt(Vec3{s.position.x, 0.0f, s.position.z});
+    bool sawCatch = false;
+    for (int f = 0; f < 120 && g_ballManager.holder != t->action.skeleton; ++f) {
+        Step({t});
+        if (t->action.state == 1) {
+            sawCatch = true;
+            EXPECT_EQ(t->action.catchWord, 1) << f;
+        }
+    }
+    ASSERT_TRUE(sawCatch);
+    t->action.catchTime = 1000.0f;  // made to miss
+    Step({t});
+    if (t->action.state == 1) {
+        EXPECT_EQ(t->action.catchWord, 0);
+    }
+}
+
+// The planner's permissions reach the catch planner: a ball the planner can only meet with
+// a dive row is dived for by a fielder allowed to dive and left alone by one who is not. The
+// table keeps only its dive rows, open to a standing fielder and any ball speed; the ball
+// crosses 6 ft in front of him at 100 mph.
+TEST_F(FielderTaskTest, AFielderAllowedToDiveDivesForABallOnlyADiveReaches) {
+    FielderCatchRow* rows = FielderCatchTableRows();
+    std::vector<FielderCatchRow> saved(rows, rows + kFielderCatchRows);
+    for (int i = 0; i < kFielderCatchRows; ++i) {
+        FielderCatchRow& r = rows[i];
+        if (r.group == 5) {
+            r.ballSpeed = r.fielderSpeed = 0;
+        } else {
+            r.priority = 0;
+        }
+    }
+    for (const int allowed : {1, 0}) {
+        motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+        t->plannerDiveRows = t->plannerHighRows = allowed;
+        Step({t});
+        g_ballManager.DebugLaunch(Vec3{kOutfield.x + 60.0f, 2.0f, kOutfield.z + 6.0f}, kPi / 2, 0.0f, 100.0f);
+        bool dived = false;
+        for (int f = 0; f < 90 && !dived; ++f) {
+            Step({t});
+            dived = t->action.state == 28;
+        }
+        EXPECT_EQ(dived, allowed == 1) << allowed;
+        g_ballManager.holder = nullptr;
+        g_ballManager.flags = 0;
+    }
+    std::copy(saved.begin(), saved.end(), rows);
+}
+
 // A fielder who dived and missed gets up into the ready stance. He used to stay in the
 // get-up for good, where every move asked of him is refused, so a ball he dived for could
 // lie in the outfield with nobody able to fetch it.
@@ -667,3 +751,4 @@ TEST_F(FielderTaskTest, TheContestFielderAnswersWhereTheMatchsWouldNot) {
 }
 
 }  // namespace
+

@@ -4,7 +4,7 @@
 # --check), then how many games finished, the mean totals per finished game and the league
 # line a fan reads: per club and game R, H, 2B, 3B, HR, BB, HBP, SO and SB; AVG, OBP and SLG;
 # strikeouts and walks per plate appearance (K%, BB%); pitches per plate appearance; the
-# share of games that went to extra innings.
+# share of games that went to extra innings; the fielders' dives and leaps per game.
 #
 #   scripts/seeds.sh [-b BIN] [-j JOBS] [SEED...]        (default seeds 1 to 20)
 #
@@ -58,6 +58,7 @@ play_one() {
     if [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then
       echo "seed $seed: $(grep -m1 '^Leaving for' "$st/log")"
       grep -m1 '^Pitches thrown:' "$st/log" || true
+      grep -m1 '^Dives and leaps:' "$st/log" || true
       "$bin/lgread" | grep -v '^Size of the lowmem block' | awk 'NF == 0 { exit } { print }'
       "$bin/lgread" --totals --check | grep -v '^Size of the lowmem block' || true
     else
@@ -76,6 +77,7 @@ done
 for seed in "${seeds[@]}"; do cat "$states/$seed/report"; done | awk '
   /^seed / { games++; pitches = "" }
   /^Pitches thrown: / { pitches = $3 }
+  /^Dives and leaps: / { dives += $4; leaps += $5 }
   /^game / {
     finished++
     for (i = 2; i < NF; i += 2) { sum[$i] += $(i + 1); if (!(($i) in seen)) { seen[$i] = 1; order[++n] = $i } }
@@ -109,4 +111,5 @@ for seed in "${seeds[@]}"; do cat "$states/$seed/report"; done | awk '
       pa ? 100 * sum["SO"] / pa : 0, pa ? 100 * sum["BB"] / pa : 0
     printf "pitches per plate appearance %.2f  extra innings in %.0f%% of games\n",
       pitchedPa ? pitched / pitchedPa : 0, 100 * extra / finished
+    printf "fielders dive %.2f and leap %.2f times a game\n", dives / games, leaps / games
   }'

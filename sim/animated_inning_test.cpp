@@ -49,7 +49,6 @@ public:  // the inning is played through these
     void SetUp() override {
         MotionTest::SetUp();
         g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
-        FielderWordsReset();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
         stadium = stadiumkit::SampleShellRead();

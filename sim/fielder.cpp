@@ -201,6 +201,9 @@ void CFielder::Update(float) {
     }
     computerControlled = GetGameSetting(LowMem_Settings(), kSettingAutoFielding) != 0 ? 1 : controlledCopy;
     frameStep = g_playBall.frameTimeStep;
+    // The catch planner may pick dives and leaps for a fielder the computer moves; one the
+    // side's controller steers dives and leaps on his buttons instead. Both together.
+    body->fielderTask.plannerDiveRows = body->fielderTask.plannerHighRows = controlled ? 0 : 1;
     if (atSpotWide) {
         if (body->fielderTask.moveWord) {
             atSpotWide = 0;
@@ -678,6 +681,26 @@ float CFielder::HurriedThrowSpeed(float d) const {
     return speed;
 }
 
+// The thrower's task words for a throw to the receiving body: kind and speed; the first
+// baseman's soft toss plays the toss form; a throw to first that is to retire the
+// batter-runner is made at him (his task linked for it), any other throw is not. The
+// receiver watches the ball come.
+void CFielder::ThrowWordsSet(CPlayerMotion* receiverBody, int kind, float speed, int atBatterRunner) {
+    CTaskFielder& task = body->fielderTask;
+    task.throwKind = kind;
+    task.throwSpeed = speed;
+    task.throwStyle = kind == 2 ? 2 : 0;
+    task.throwAtRunner = 0;
+    if (atBatterRunner) {
+        CHuman* runner = opponent->BasePathHumanGet(0, 0);
+        if (runner && runner->body && runner->body->role == BODY_RUNNER) {
+            Body_TagLink(body, runner->body);
+            task.throwAtRunner = 1;
+        }
+    }
+    receiverBody->fielderTask.lookAtBall = 1;
+}
+
 int CFielder::Throw(int receiver, int base) {
     if (position < 6 && receiver == 2 && base == 1 && opponent->BasePathHumanGet(0, 0)) {
         return ThrowToFirst(plat::Rand() % 100 < 40 ? 1 : 0);
@@ -735,9 +758,7 @@ int CFielder::Throw(int receiver, int base) {
     } else {
         speed = HurriedThrowSpeed(d);
     }
-    FielderTaskWords& w = FielderWords(body);
-    w.throwKind = kind;
-    w.throwSpeed = speed;
+    ThrowWordsSet(rb, kind, speed, 0);
     const Vec3 catchPoint = Body_ThrowTargetGet(rb);
     ballManager->ThrowSetup(me, catchPoint, &rb->skeleton, 1, speed, 1.0f);
     moveState = 115;
@@ -769,16 +790,14 @@ int CFielder::ThrowToFirst(int stretch) {
         kind = 0;
         speed = HurriedThrowSpeed(d);
     }
-    FielderTaskWords& w = FielderWords(body);
-    w.throwKind = kind;
-    w.throwSpeed = speed;
+    ThrowWordsSet(rb, kind, speed, 1);
     ballManager->ThrowSetup(me, Body_ThrowTargetGet(rb), &rb->skeleton, 0, speed, 1.0f);
     moveState = 115;
     team->throwerSlot = position;
     team->ThrowTargetSet(2, 1, 2);
-    FielderTaskWords& rw = FielderWords(rb);
-    rw.receiveWords[0] = 0;
-    rw.receiveWords[1] = 1;
+    // The first baseman's two receive words announce the throw.
+    rb->fielderTask.firstBaseReceive = 0;
+    rb->fielderTask.receive = 1;
     const FielderThrowEvent e{.thrower = position, .receiver = 2, .base = 1,
                               .ball = &ballManager->lastPosition, .rundownActive = rundownActive};
     EventMan::Post(EVENT_FIELDER_THROW, &e, 0);
@@ -798,6 +817,9 @@ int CFielder::BusyBool() const {
 void CFielder::TagTargetSet(int runnerSlot) {
     CPlayerMotion* rb = runnerSlot >= 0 && runnerSlot < CTeam::kSlots ? opponent->slots[runnerSlot].body : nullptr;
     Body_TagLink(body, rb);
+    // The holder who goes after a runner reaches out to the side; a fielder who is still to
+    // take the ball tags him from the catch.
+    body->fielderTask.tagVariant = rb && HolderBool() ? 1 : 0;
     tagTarget = runnerSlot;
 }
 
@@ -806,7 +828,7 @@ void CFielder::TagReceive(int runnerSlot, int atHome) {
     Body_TagReceiveExpect(body);
     SlotStateSet(atHome && position == 1 ? 412 : 407);
     if (position == 2 && scorer->throwPlay && (team->holderSlot == 0 || team->throwerSlot == 0)) {
-        FielderWords(body).firstBaseReceive = 1;
+        body->fielderTask.firstBaseReceive = 1;
     }
 }
 

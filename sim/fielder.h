@@ -160,6 +160,7 @@ public:
     // (the pickoff and the steal throw both have the cover there before the ball).
     int UnhurriedThrowBool();
     float HurriedThrowSpeed(float d) const;
+    void ThrowWordsSet(CPlayerMotion* receiverBody, int kind, float speed, int atBatterRunner);
     static void ReceiverOnBase(CPlayerMotion* receiver, const Vec3& target, int base);
 
     // ---- decisions (fielder_ai.cpp) ----

@@ -5,7 +5,6 @@
 #include "motion/player_motion.h"
 #include "sim/ball_manager.h"
 #include "sim/bplayer.h"
-#include "sim/fielder_body.h"
 #include "sim/play_ball.h"
 #include "sim/scorer.h"
 #include "sim/team.h"
@@ -83,8 +82,8 @@ void CFielder::Decide(int controllerCall) {
     const int action = body->fielderTask.action.actionNumber;
     if (scorer->NoForceNoRunnerBool()) {
         if (position < 6) {
-            const FielderTaskWords& w = FielderWords(body);
-            if (scorer->throwPlay && (action == 16 || action == 5) && w.speedWord > 0.1f && w.holdWord == 0) {
+            const CTaskFielder& task = body->fielderTask;
+            if (scorer->throwPlay && (action == 16 || action == 5) && task.speedWord > 0.1f && task.holdWord == 0) {
                 DecisionStore(100);
                 DecisionCarryOut(controllerCall);
             }

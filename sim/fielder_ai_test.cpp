@@ -49,7 +49,6 @@ protected:
     void SetUp() override {
         EventMan::Init();  // a fresh bus: the match subscribes its listeners again
         MatchTest::SetUp();
-        FielderWordsReset();
         CScorer& sc = g_playBall.scorer;
         sc.playPhase = 3;
         sc.playDecided = 0;
@@ -264,6 +263,45 @@ TEST_F(FielderAiTest, NoDecisionOutsideAPlayableMoment) {
     s->Decide(0);
     EXPECT_EQ(s->decisionCode, 0);
     EXPECT_EQ(s->moveState, 115);
+}
+
+// During a live throw play with every runner standing on a base, an infielder who holds the
+// ball in his ready stance gives it back to the pitcher, as his task's words allow.
+TEST_F(FielderAiTest, AnInfielderReturnsTheBallToThePitcherWithRunnersOnBases) {
+    RunnerPut(Offense(), 3, 1);  // on first
+    RunnerPut(Offense(), 4, 5);  // on third
+    CScorer& sc = g_playBall.scorer;
+    struct Case {
+        const char* what;
+        int liveThrowPlay, action;
+        float speedWord;
+        int holdWord, thrown;
+    } cases[] = {
+        {"ready, nothing held", 1, 5, 1.0f, 0, 1},
+        {"the task holds the throw back", 1, 5, 1.0f, 1, 0},
+        {"the body's animation does not move", 1, 5, 0.0f, 0, 0},
+        {"still catching", 1, 1, 1.0f, 0, 0},
+        {"no live throw play", 0, 5, 1.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CFielder* s = Holder(5, -20.0f, -40.0f);
+        s->moveState = 1;
+        s->decisionDelay = 0.0f;
+        s->decisionCode = CFielder::kDecisionKeep;
+        sc.throwPlay = c.liveThrowPlay;
+        ASSERT_EQ(sc.NoForceNoRunnerBool(), 1) << c.what;
+        CTaskFielder& task = s->body->fielderTask;
+        task.action.actionNumber = c.action;
+        task.speedWord = c.speedWord;
+        task.holdWord = c.holdWord;
+        s->Decide(0);
+        EXPECT_EQ(s->moveState == 115, c.thrown == 1) << c.what;
+        if (c.thrown) {
+            EXPECT_EQ(s->decisionCode, 0) << c.what;  // to the pitcher's line-up index
+            EXPECT_EQ(g_ballManager.receiver, &Defense()->slots[0].body->skeleton) << c.what;
+        }
+    }
+    sc.throwPlay = 0;
 }
 
 TEST_F(FielderAiTest, ForceAndDoublePlayFromTheRunnersOnThePaths) {

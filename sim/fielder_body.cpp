@@ -1,55 +1,27 @@
 #include "sim/fielder_body.h"
 
-#include <cstring>
-
-#include "core/data.h"
 #include "motion/player_motion.h"
+#include "sim/play_ball.h"
 
 namespace {
-
-constexpr int kBodies = CPlayerMotion::kTeams * CPlayerMotion::kSlots;
-FielderTaskWords g_words[kBodies];
-
-int BodyIndex(const CPlayerMotion* body) {
-    const CPlayerMotion* first = &g_playerBodies[0][0];
-    for (int i = 0; i < kBodies; ++i) {
-        if (body == first + i) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// Keeps the pad state the task was handed with a steer, a direction or an action.
-void PadWordsStore(FielderTaskWords& w, uint16_t held, float angle, float deflection) {
-    w.padHeld = held;
-    w.padStickAngle = angle;
-    w.padStickDeflection = deflection;
-}
-
-void SteerHome(FielderTaskWords& w) {
-    if (w.pendingReceive[0] == 0 && w.pendingReceive[1] == 0) {
-        w.steeringPoint = w.defaultPoint;
-    }
-}
 
 // A body in the fielder role whose character is animated: its fielder task answers.
 bool Animated(CPlayerMotion* body) {
     return body && body->role == BODY_FIELDER && body->fielderTask.action.skeleton && SkelAnimatedBool(&body->skeleton);
 }
 
-}  // namespace
-
-FielderTaskWords& FielderWords(CPlayerMotion* body) {
-    const int i = BodyIndex(body);
-    MY_ASSERT(i >= 0);
-    return g_words[i];
+// Drops the look at the runner; the look itself goes when nothing else is looked at.
+void RunnerLookDrop(CTaskFielder& task) {
+    task.lookAtRunner = 0;
+    if (!task.lookAtBall && !task.lookAtReceiver) {
+        task.action.lookPoint = Vec3{0.0f, 0.0f, 0.0f};
+        task.action.looking = 0;
+    }
 }
 
-void FielderWordsReset() { std::memset(g_words, 0, sizeof(g_words)); }
+}  // namespace
 
 void Body_ThrowReceiverSet(CPlayerMotion* thrower, CPlayerMotion* receiver) {
-    FielderWords(thrower).throwReceiver = receiver;
     if (receiver) {
         CPlayerMotion::ThrowReceiverSet(thrower, receiver);
     } else {
@@ -69,37 +41,38 @@ Vec3 Body_ThrowTargetGet(CPlayerMotion* receiver) {
 }
 
 void Body_TagLink(CPlayerMotion* body, CPlayerMotion* runner) {
-    FielderTaskWords& w = FielderWords(body);
-    w.tagRunner = runner;
-    // The fielder task tags the runner's task; a new link starts a new tag.
-    body->fielderTask.runner = runner ? &runner->runnerTask : nullptr;
-    body->fielderTask.tagState = -1;
-    if (!runner) {
-        body->fielderTask.tagRequest = body->fielderTask.tagTouchRequest = 0;
-        SteerHome(w);
+    CTaskFielder& task = body->fielderTask;
+    // The fielder task tags the runner's task and keeps an eye on him; a new link starts a
+    // new tag.
+    task.runner = runner ? &runner->runnerTask : nullptr;
+    task.tagState = -1;
+    if (runner) {
+        task.lookAtRunner = 1;
+    } else {
+        task.tagRequest = task.tagTouchRequest = 0;
+        RunnerLookDrop(task);
     }
 }
 
 void Body_TagUnlink(CPlayerMotion* body) { Body_TagLink(body, nullptr); }
 
-void Body_TagReceiveExpect(CPlayerMotion* body) {
-    FielderTaskWords& w = FielderWords(body);
-    w.pendingReceive[0] = 1;
-}
+void Body_TagReceiveExpect(CPlayerMotion* body) { body->fielderTask.pendingReceive[0] = 1; }
 
 // The tag-reach test: an animated fielder stands on the base (he covers it for a force), or
-// his tag reached its mark while the runner touched no base.
-int Body_TagReachBool(CPlayerMotion* body, int) {
+// his tag reached its mark while the runner touched no base. A plain skeleton reaches the
+// base within 3 ft of its covering point.
+int Body_TagReachBool(CPlayerMotion* body, int base) {
     if (Animated(body)) return body->fielderTask.BaseReadyBool() || body->fielderTask.tagState == 1 ? 1 : 0;
-    return FielderWords(body).tagReach != 0 ? 1 : 0;
+    const Vec3 p = body->skeleton.skel.position;
+    const Vec3 b = g_playBall.BaseTargetGet(base, 0);
+    return VecDistSqXZ(&p, &b) < 9.0f ? 1 : 0;
 }
 
 void Body_StallClear(CPlayerMotion* body) {
-    FielderTaskWords& w = FielderWords(body);
-    w.tagRunner = nullptr;
-    w.pendingReceive[0] = w.pendingReceive[1] = 0;
-    w.holdWord = 0;
-    SteerHome(w);
+    Body_TagUnlink(body);
+    CTaskFielder& task = body->fielderTask;
+    task.pendingReceive[0] = task.pendingReceive[1] = 0;
+    task.holdWord = 0;
 }
 
 void Body_ReadyStart(CPlayerMotion* body) {
@@ -110,32 +83,22 @@ void Body_ReadyStart(CPlayerMotion* body) {
     }
 }
 
-int Body_ArrivedBool(CPlayerMotion* body) { return FielderWords(body).arrived != 0 ? 1 : 0; }
+int Body_ArrivedBool(CPlayerMotion* body) { return body->skeleton.skel.arrived != 0 ? 1 : 0; }
 
 int Body_CatchingBool(CPlayerMotion* body) {
-    const int a = body->fielderTask.action.actionNumber;
-    return a == 28 || (a == 1 && FielderWords(body).catchWord != 0) ? 1 : 0;
+    const CActionFielder& a = body->fielderTask.action;
+    return a.actionNumber == 28 || (a.actionNumber == 1 && a.catchWord != 0) ? 1 : 0;
 }
 
 void Body_PadSteer(CPlayerMotion* body, uint16_t held, const Vec3* point, float angle, float deflection) {
-    FielderTaskWords& w = FielderWords(body);
-    w.padSteerCount += 1;
-    w.padSteerPoint = *point;
-    PadWordsStore(w, held, angle, deflection);
     body->fielderTask.action.steeringTarget = *point;
     if (Animated(body)) body->fielderTask.PadMoveUpdate(held, *point, angle, deflection, 0.5f, 1.5707964f);
 }
 
 void Body_PadDirectionUpdate(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
-    FielderTaskWords& w = FielderWords(body);
-    w.padDirectionCount += 1;
-    PadWordsStore(w, held, angle, deflection);
     if (Animated(body)) body->fielderTask.PadDirectionUpdate(held, angle, deflection);
 }
 
 void Body_PadActionStart(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
-    FielderTaskWords& w = FielderWords(body);
-    w.padActionCount += 1;
-    PadWordsStore(w, held, angle, deflection);
     if (Animated(body)) body->fielderTask.PadControlUpdate(held, angle, deflection);
 }

@@ -42,7 +42,10 @@ protected:
     void SetUp() override {
         EventMan::Init();  // a fresh bus: the match subscribes its listeners again
         MatchTest::SetUp();
-        FielderWordsReset();
+        // The skeletons' arrival words outlive a test: every fielder starts on his way.
+        for (auto& side : g_playerBodies) {
+            for (CPlayerMotion& b : side) b.skeleton.skel.arrived = 0;
+        }
         g_posted = Posted{};
         looseSlot = EventMan::Subscribe(EVENT_BALL_LOOSE, OnEvent, 0, 0);
         throwSlot = EventMan::Subscribe(EVENT_FIELDER_THROW, OnEvent, 0, 0);
@@ -89,7 +92,6 @@ TEST_F(FielderTest, ThrowKindAndSpeedFollowTheSituationAndTheDistance) {
         {"nobody on base, first baseman from 80 ft: easy throw", 2, 3, 2, 80.0f, 100, false, 1, 70.0f},
     };
     for (const Case& c : cases) {
-        FielderWordsReset();
         CBPlayer& ts = Defense()->slots[c.thrower];
         LowMem_Player(ts.playerId)->Ratings()[11] = static_cast<uint8_t>(c.throwRating);
         ts.fielder.Init(c.thrower, ts.playerId, Defense(), &ts, ts.body);
@@ -101,7 +103,7 @@ TEST_F(FielderTest, ThrowKindAndSpeedFollowTheSituationAndTheDistance) {
             RunnerPut(Offense(), 4, 2);
         }
         ASSERT_EQ(t->Throw(c.receiver, c.base), 1) << c.what;
-        const FielderTaskWords& w = FielderWords(t->body);
+        const CTaskFielder& w = t->body->fielderTask;
         EXPECT_EQ(w.throwKind, c.kind) << c.what;
         EXPECT_NEAR(w.throwSpeed, c.mph, 0.01f) << c.what;
         EXPECT_NEAR(g_ballManager.speed, c.mph, 0.01f) << c.what;
@@ -122,7 +124,8 @@ TEST_F(FielderTest, ThrowTellsTheTeamTheReceiverAndTheEventBus) {
     EXPECT_EQ(r->SlotStateGet(), 404);
     EXPECT_EQ(Defense()->throwerSlot, 5);
     EXPECT_EQ(Defense()->targetBase, 3);
-    EXPECT_EQ(FielderWords(t->body).throwReceiver, r->body);
+    EXPECT_EQ(t->body->fielderTask.receiver, &r->body->fielderTask);
+    EXPECT_EQ(r->body->fielderTask.lookAtBall, 1);  // he watches the ball come
     EXPECT_EQ(g_ballManager.throwKind, 1);
     ASSERT_EQ(g_posted.throwCount, 1);
     EXPECT_EQ(g_posted.lastThrow.thrower, 5);
@@ -165,8 +168,8 @@ TEST_F(FielderTest, ThrowToFirstWhileTheBatterRunsTakesTheStretchFortyTimesInAHu
     // The batter-runner makes it a hard throw: under 90 ft at 75 mph, ball manager kind 0.
     EXPECT_EQ(g_ballManager.throwKind, 0);
     EXPECT_NEAR(g_ballManager.speed, 75.0f, 1e-3f);
-    EXPECT_EQ(FielderWords(first->body).receiveWords[0], 0);
-    EXPECT_EQ(FielderWords(first->body).receiveWords[1], 1);
+    EXPECT_EQ(first->body->fielderTask.firstBaseReceive, 0);
+    EXPECT_EQ(first->body->fielderTask.receive, 1);
     EXPECT_EQ(Defense()->targetBase, 1);
     EXPECT_EQ(g_posted.lastThrow.receiver, 2);
     EXPECT_EQ(g_posted.lastThrow.base, 1);
@@ -230,8 +233,9 @@ TEST_F(FielderTest, TagLinks) {
     c->TagReceive(6, 1);
     EXPECT_EQ(c->tagTarget, 6);
     EXPECT_EQ(c->SlotStateGet(), 412);
-    EXPECT_EQ(FielderWords(c->body).tagRunner, Offense()->slots[6].body);
-    EXPECT_EQ(FielderWords(c->body).pendingReceive[0], 1);
+    EXPECT_EQ(c->body->fielderTask.runner, &Offense()->slots[6].body->runnerTask);
+    EXPECT_EQ(c->body->fielderTask.lookAtRunner, 1);
+    EXPECT_EQ(c->body->fielderTask.pendingReceive[0], 1);
 
     CFielder* s = Fielder(5);
     s->TagReceive(4, 1);  // only the catcher takes a tag at home
@@ -243,7 +247,8 @@ TEST_F(FielderTest, TagLinks) {
     EXPECT_EQ(s->tagTarget, 4);
     s->TagTargetDrop(4);
     EXPECT_EQ(s->tagTarget, -1);
-    EXPECT_EQ(FielderWords(s->body).tagRunner, nullptr);
+    EXPECT_EQ(s->body->fielderTask.runner, nullptr);
+    EXPECT_EQ(s->body->fielderTask.lookAtRunner, 0);
     EXPECT_FLOAT_EQ(s->tagReleaseTimer, 0.0f);
 }
 
@@ -397,12 +402,12 @@ TEST_F(FielderTest, HolderNearAnOccupiedBaseGoesToTagTheRunner) {
     Place(s, second.x + 2.0f, second.z);
     s->lastPosition = s->PosGet();
     Hold(s);
-    FielderWords(s->body).tagReach = 1;
     s->IdleStep();
     EXPECT_EQ(s->SlotStateGet(), 415);
-    // Out of the task's reach: nothing.
+    // Out of the task's reach (3 ft of the base for a plain skeleton): nothing.
     s->SlotStateSet(0);
-    FielderWords(s->body).tagReach = 0;
+    Place(s, second.x + 3.5f, second.z);
+    s->lastPosition = s->PosGet();
     s->IdleStep();
     EXPECT_EQ(s->SlotStateGet(), 0);
     Offense()->slots[6].role = ROLE_FIELDER;
@@ -467,6 +472,44 @@ TEST_F(FielderPadTest, ThrowButtonsPickTheBase) {
             EXPECT_EQ(t->controlled, 0) << c.held;
         }
     }
+    Offense()->slots[6].role = ROLE_FIELDER;
+}
+
+// During his catch a person's held base button does not throw at once: the throw waits for a
+// button pressed anew. A dive counts as a catch; action 1 only with the task's catch word.
+TEST_F(FielderPadTest, DuringACatchOnlyANewlyPressedButtonThrows) {
+    RunnerPut(Offense(), 6, 2);
+    struct Case {
+        const char* what;
+        int action, catchWord;
+        uint16_t held, pressed;
+        int thrown;
+    } cases[] = {
+        {"held in the ready stance", 5, 0, 0x20, 0, 1},
+        {"held during the catch", 1, 1, 0x20, 0, 0},
+        {"pressed during the catch", 1, 1, 0x20, 0x20, 1},
+        {"held during a dive", 28, 0, 0x20, 0, 0},
+        {"held in action 1 that is no catch", 1, 0, 0x20, 0, 1},
+    };
+    for (const Case& c : cases) {
+        CFielder* t = Played(4);
+        Place(t, 0.0f, -150.0f);  // away from every base
+        Hold(t);
+        t->controlled = 1;
+        t->padBase = -1;
+        g_posted = Posted{};
+        t->body->fielderTask.action.actionNumber = c.action;
+        t->body->fielderTask.action.catchWord = c.catchWord;
+        pad->buttons = c.held;
+        pad->pressed = c.pressed;
+        t->ControllerStep();
+        EXPECT_EQ(g_posted.throwCount, c.thrown) << c.what;
+        if (c.thrown) {
+            EXPECT_EQ(g_posted.lastThrow.base, 1) << c.what;
+        }
+    }
+    Fielder(4)->body->fielderTask.action.catchWord = 0;
+    pad->buttons = pad->pressed = 0;
     Offense()->slots[6].role = ROLE_FIELDER;
 }
 
@@ -558,7 +601,7 @@ TEST_F(FielderTest, EndOfTheHalfInningWalksFieldersToTheDugout) {
     f->Update(Game_FrameTime);  // still on his way
     EXPECT_EQ(f->leaving, 1);
     EXPECT_EQ(f->active, 1);
-    FielderWords(f->body).arrived = 1;
+    f->body->skeleton.skel.arrived = 1;
     f->Update(Game_FrameTime);
     EXPECT_EQ(f->leaving, 0);
     EXPECT_EQ(f->moveState, 1);
@@ -584,8 +627,27 @@ TEST_F(FielderTest, TagLinkOutlivesAForcePlayByOneSecond) {
         frames += 1;
     }
     EXPECT_NEAR(frames * Game_FrameTime, 1.0f, 2.0f * Game_FrameTime);
-    EXPECT_EQ(FielderWords(f->body).tagRunner, nullptr);
+    EXPECT_EQ(f->body->fielderTask.runner, nullptr);
     sc.battedBall = 0;
+}
+
+// The catch planner may pick dives and leaps for a fielder the computer moves; while the
+// side's controller steers him, his buttons ask for them instead.
+TEST_F(FielderTest, ThePlannerMayPickDivesAndLeapsForAFielderTheComputerMoves) {
+    CFielder* f = Fielder(7);
+    Place(f, 0.0f, -250.0f);
+    CTaskFielder& task = f->body->fielderTask;
+    struct Case {
+        int controlled, allowed;
+    } cases[] = {{0, 1}, {1, 0}, {0, 1}};
+    for (const Case& c : cases) {
+        f->controlled = c.controlled;
+        task.plannerDiveRows = task.plannerHighRows = 1 - c.allowed;
+        f->Update(Game_FrameTime);
+        EXPECT_EQ(task.plannerDiveRows, c.allowed) << c.controlled;
+        EXPECT_EQ(task.plannerHighRows, c.allowed) << c.controlled;
+    }
+    f->controlled = 0;
 }
 
 TEST_F(FielderTest, StalledFielderStopsWhereHeStands) {
@@ -594,13 +656,17 @@ TEST_F(FielderTest, StalledFielderStopsWhereHeStands) {
     Place(f, -50.0f, -30.0f);
     f->lastPosition = f->PosGet();
     f->TagTargetSet(5);
-    FielderWords(f->body).arrived = 1;
+    f->body->fielderTask.pendingReceive[0] = 1;
+    f->body->fielderTask.holdWord = 1;
+    f->body->skeleton.skel.arrived = 1;
     f->body->fielderTask.action.steeringTarget = Vec3{0.0f, 0.0f, 0.0f};
     f->Update(Game_FrameTime);
     EXPECT_EQ(f->fielderFlag, 1);
     EXPECT_FLOAT_EQ(f->body->fielderTask.action.steeringTarget.x, -50.0f);
     EXPECT_FLOAT_EQ(f->body->fielderTask.action.steeringTarget.z, -30.0f);
-    EXPECT_EQ(FielderWords(f->body).tagRunner, nullptr);
+    EXPECT_EQ(f->body->fielderTask.runner, nullptr);
+    EXPECT_EQ(f->body->fielderTask.pendingReceive[0], 0);
+    EXPECT_EQ(f->body->fielderTask.holdWord, 0);
     // A fielder still on the move is not stalled.
     f->fielderFlag = 0;
     f->lastPosition = Vec3{-49.0f, 0.0f, -30.0f};
@@ -615,19 +681,23 @@ TEST_F(FielderPadTest, BeforeTheBallArrivesThePrimaryCanAskForActionsOrHandTheBa
     g_playBall.scorer.firstTouch = -1;
     g_ballManager.holder = nullptr;
     f->controlled = 1;
+    // A dive is a catch; action 1 is one while the task's catch word is set.
     struct Case {
         uint16_t pressed;
-        int catching;  // the body's action is a catch
+        int action, catchWord;
         int code;
-    } cases[] = {{0x10, 0, 411}, {0x40, 0, 403}, {0x10 | 0x40, 0, 403}, {0x10, 1, 0}, {0, 0, 0}};
+    } cases[] = {{0x10, 5, 0, 411}, {0x40, 5, 0, 403}, {0x10 | 0x40, 5, 0, 403}, {0x10, 28, 0, 0},
+                 {0x10, 1, 1, 0},   {0x40, 1, 1, 0},   {0x40, 1, 0, 403},         {0, 5, 0, 0}};
     for (const Case& c : cases) {
         f->SlotStateSet(0);
-        f->body->fielderTask.action.actionNumber = c.catching ? 28 : 5;
+        f->body->fielderTask.action.actionNumber = c.action;
+        f->body->fielderTask.action.catchWord = c.catchWord;
         pad->pressed = c.pressed;
         f->ControllerStep();
-        EXPECT_EQ(f->SlotStateGet(), c.code) << c.pressed << " " << c.catching;
+        EXPECT_EQ(f->SlotStateGet(), c.code) << c.pressed << " " << c.action << " " << c.catchWord;
         EXPECT_EQ(f->controlled, 1);
     }
+    f->body->fielderTask.action.catchWord = 0;
     // Square held hands the ball to another fielder; once the coach has, control ends.
     pad->pressed = 0;
     pad->buttons = 0x80;

@@ -32,7 +32,6 @@ class ProgramWorldsTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        FielderWordsReset();
         w = ScorerWorld_Program();
     }
     ScorerWorld* w = nullptr;
@@ -112,11 +111,11 @@ TEST_F(ProgramWorldsTest, TagHooksLinkTheHoldersFielder) {
     CPlayerMotion* runnerBody = Offense()->slots[3].body;
     w->TagTargetSet(4, 3, 0);
     EXPECT_EQ(f.tagTarget, 3);
-    EXPECT_EQ(FielderWords(f.body).tagRunner, runnerBody);
+    EXPECT_EQ(f.body->fielderTask.runner, &runnerBody->runnerTask);
     // At second base the task is only linked; the runner is not the tag target.
     w->TagTargetSet(4, 3, 1);
     EXPECT_EQ(f.tagTarget, -1);
-    EXPECT_EQ(FielderWords(f.body).tagRunner, runnerBody);
+    EXPECT_EQ(f.body->fielderTask.runner, &runnerBody->runnerTask);
     w->TagReceive(4, 3, 0);
     EXPECT_EQ(f.tagTarget, 3);
     EXPECT_EQ(Defense()->slots[4].stateCode, 407);

@@ -4,7 +4,7 @@
 // The runner's orders reach the body's runner task directly (code table, destination,
 // action state, touched base, AI line, arrival commands, the lead-shuffle length). A plain
 // skeleton (the rules tested without the engine) keeps the turn index and the touched base
-// here (see BodyWords below); the advancing word has no place in the task.
+// here (see BodyWords below).
 #include "sim/runner_world.h"
 
 #include <algorithm>
@@ -26,7 +26,6 @@ namespace {
 // Runner-task words the least bodies lack, one record per body.
 struct BodyWords {
     int turnIndex = -1;
-    int advancing = 1;
 };
 BodyWords g_bodyWords[CPlayerMotion::kTeams][CPlayerMotion::kSlots];
 
@@ -116,8 +115,10 @@ public:
         }
         return -1;
     }
+    // The advancing word is the task's lines-on word: a runner going back to a base follows
+    // no curved run path.
     void AdvancingSet(CBaserunner* r, int value) override {
-        if (BodyWords* w = WordsOf(r)) w->advancing = value;
+        if (r->body) r->body->runnerTask.linesOn = value;
     }
     int TurnIndexGet(CBaserunner* r) override {
         if (Animated(r)) return r->body->runnerTask.aiLine;

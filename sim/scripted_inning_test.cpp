@@ -48,8 +48,10 @@ public:  // the inning is played through these
     void SetUp() override {
         EventMan::Init();  // no listener of an earlier test hears this inning's events
         MatchTest::SetUp();
+        for (auto& side : g_playerBodies) {
+            for (CPlayerMotion& b : side) b.skeleton.skel.arrived = 0;  // nobody has run yet
+        }
         g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
-        FielderWordsReset();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
         ASSERT_TRUE(engine.Start());
@@ -172,27 +174,20 @@ public:  // the inning is played through these
     void FieldScript() {
         CTeam* d = Defense();
         CTeam* o = Offense();
-        // Fielders run where their task steers them; a base within reach is reported.
+        // Fielders run where their task steers them.
         for (int s = 0; s < 9; ++s) {
             CPlayerMotion* body = d->slots[s].body;
             HandsFollow(body);
             if (body->role != 1) continue;
             CTaskFielder& task = body->fielderTask;
-            FielderTaskWords& w = FielderWords(body);
             if (fieldCode[s] == 401 && throwTimer[s] <= 0.0f) throwTimer[s] = 0.15f;
             if (task.goFlag && task.action.steeringSet) {
                 task.moveWord = 1;
                 if (StepToward(body, task.action.steeringTarget, kFieldSpeed)) {
                     task.moveWord = 0;
                     task.goFlag = 0;
-                    w.arrived = 1;
+                    body->skeleton.skel.arrived = 1;
                 }
-            }
-            w.tagReach = 0;
-            for (int base = 1; base <= 4; ++base) {
-                const Vec3 bp = g_playBall.BaseTargetGet(base, 0);
-                const Vec3 pos = body->skeleton.skel.position;
-                if ((pos.x - bp.x) * (pos.x - bp.x) + (pos.z - bp.z) * (pos.z - bp.z) < 9.0f) w.tagReach = 1;
             }
         }
         // Runners run along the base path, base by base, to the point their role aims them
