@@ -484,23 +484,23 @@ Game Heard(const std::string& name, int seed) {
 }
 
 // One seed played twice, heard both times, plays and mixes the same game whether its frames
-// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 22 is
-// decided in the first inning, 377 s of play after the stadium's intro movie, with the
+// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 2 is
+// decided in the first inning, 266 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). The
 // second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) on four threads; the first
 // draws nothing.
 // Both park the same block, take the same time of play and pitches, and mix the same sound
 // byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
-// a crack at every ball put in play (seed 22's six stand 8.4 dB or more over the 50 ms
+// a crack at every ball put in play (seed 2's five stand 8.2 dB or more over the 50 ms
 // before them).
 TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
-  const fs::path dumpDir = WorkDir() / "heard22frames";
+  const fs::path dumpDir = WorkDir() / "heard2frames";
   fs::remove_all(dumpDir);
-  const Game a = Heard("heard22a", 22);
-  const Game b = Play("heard22b", 22, "--innings 1",
+  const Game a = Heard("heard2a", 2);
+  const Game b = Play("heard2b", 2, "--innings 1",
                       "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
-                          (WorkDir() / "heard22b" / "game.wav").string() + "'");
+                          (WorkDir() / "heard2b" / "game.wav").string() + "'");
   ExpectFinished(a);
   ExpectFinished(b);
   // The game is played and its block parked for the front end to book: MAINPLAY does not
@@ -641,12 +641,12 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
-// Both games are parked as play.sh --innings 1 parks them. Seed 9's home side leads at the end
-// of the first inning, so the game ends there; seed 35's is tied and goes on into extra innings,
+// Both games are parked as play.sh --innings 1 parks them. Seed 2's home side leads at the end
+// of the first inning, so the game ends there; seed 1's is tied and goes on into extra innings,
 // which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed9", 9, "--innings 1");
-  const Game c = Play("seed35", 35, "--innings 1");
+  const Game a = Play("seed2", 2, "--innings 1");
+  const Game c = Play("seed1", 1, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";

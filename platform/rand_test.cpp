@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,28 +44,34 @@ TEST(Rand, TakesTheRuntimeLibraryStepsHighBits) {
 
 TEST(Rand, LowBitsDoNotFollowTheDrawCount) {
   // Each draw's low two bits against the last draw's: with the step's own low bits every
-  // draw was the last one's plus one, mod 4; a fair coin repeats that a quarter of the time.
-  // Seeds 4 apart drew the same low bits all the way; they must not.
+  // draw was the last one's plus one, mod 4; a fair generator repeats that a quarter of the
+  // time. Seeds 4 apart drew the same low two bits draw for draw (and seeds 8 apart the
+  // same low three); side by side they must agree only as often as chance has it.
+  const int n = 4096;
   for (uint32_t seed : {1u, 2u, 5u, 7u, 100u, 4242u, 0xDEADBEEFu}) {
     plat::SRand(seed);
-    int32_t last = plat::Rand();
+    std::vector<int32_t> draws = Draw(n + 1);
     int plusOne = 0, ones = 0;
-    std::vector<int> low;
-    const int n = 4096;
-    for (int i = 0; i < n; ++i) {
-      const int32_t r = plat::Rand();
-      plusOne += (r & 3) == ((last + 1) & 3);
-      ones += r & 1;
-      low.push_back(r & 7);
-      last = r;
+    for (int i = 1; i <= n; ++i) {
+      plusOne += (draws[i] & 3) == ((draws[i - 1] + 1) & 3);
+      ones += draws[i] & 1;
     }
     EXPECT_NEAR(plusOne, n / 4, n / 16) << "seed " << seed;
     EXPECT_NEAR(ones, n / 2, n / 16) << "seed " << seed;
-    plat::SRand(seed + 4);
-    plat::Rand();
-    int same = 0;
-    for (int i = 0; i < n; ++i) same += (plat::Rand() & 7) == low[i];
-    EXPECT_LT(same, n / 4) << "seeds " << seed << " and " << seed + 4 << " draw alike";
+    for (uint32_t apart : {4u, 8u}) {
+      plat::SRand(seed + apart);
+      const std::vector<int32_t> other = Draw(n + 1);
+      int sameCoin = 0, sameFour = 0, sameEight = 0;
+      for (int i = 0; i <= n; ++i) {
+        sameCoin += (other[i] & 1) == (draws[i] & 1);
+        sameFour += (other[i] & 3) == (draws[i] & 3);
+        sameEight += (other[i] & 7) == (draws[i] & 7);
+      }
+      const std::string pair = "seeds " + std::to_string(seed) + " and " + std::to_string(seed + apart);
+      EXPECT_NEAR(sameCoin, n / 2, n / 16) << pair;
+      EXPECT_NEAR(sameFour, n / 4, n / 16) << pair;
+      EXPECT_NEAR(sameEight, n / 8, n / 16) << pair;
+    }
   }
 }
 

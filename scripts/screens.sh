@@ -13,7 +13,7 @@
 #            notes (.notes) and its readings (.txt)
 #   -j JOBS  runs at once (default 2)
 # Each route runs four times (twice when it is shot by day or night only): day and night (the front
-# end's backdrop by KORVO_SEED 1 and 2, a game or contest parked under the lights), each
+# end's backdrop by KORVO_SEED 1 and 5, a game or contest parked under the lights), each
 # with its text and without it
 # (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
 # A reading is the WCAG contrast ratio of a string's worst letter against what stands behind
@@ -128,7 +128,7 @@ awk -v dir="$work" -v want="$*" '
 run_one() {
   local route=$1 light=$2 text=$3
   local st="$work/$route.$light.$text" seed=1
-  [ "$light" = night ] && seed=2
+  [ "$light" = night ] && seed=5
   mkdir -p "$st/state"
   # A page awaited that never opens would hold the run for ever: every run stops well after
   # the longest route's end.

@@ -45,7 +45,7 @@ struct Page {
   const char* name;
   const char* run;
   int picture;
-  int seed;  // 1: day backdrop, 2: night
+  int seed;  // 1: day backdrop, 5: night
   double floor;
   // The strings the floor holds for; empty: every string. The others must still be seen.
   std::vector<std::string> held;
@@ -61,7 +61,7 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
   fs::create_directories(dir);
   // Each run: seed, with or without the text.
   for (const PadRun& r : kRuns)
-    for (int seed : {1, 2})
+    for (int seed : {1, 5})
       for (int bare : {0, 1}) {
         const fs::path run = dir / (std::string(r.name) + std::to_string(seed) + (bare ? "bare" : "text"));
         fs::create_directories(run / "state");
@@ -93,15 +93,15 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
                                                 "|  RESET ROSTERS |  CANCEL"};
   const Page pages[] = {
       {"top menu, day", "pages", 240, 1, 4.0, {}},
-      {"top menu, night", "pages", 240, 2, 4.0, {}},
+      {"top menu, night", "pages", 240, 5, 4.0, {}},
       {"SELECT GAME menu, day", "pages", 360, 1, 4.5, {}},
-      {"SELECT GAME menu, night", "pages", 360, 2, 4.5, {}},
+      {"SELECT GAME menu, night", "pages", 360, 5, 4.5, {}},
       {"exhibition team select, day", "pages", 600, 1, 4.2, {"AWAY", "HOME"}},
-      {"exhibition team select, night", "pages", 600, 2, 4.2, {"AWAY", "HOME"}},
+      {"exhibition team select, night", "pages", 600, 5, 4.2, {"AWAY", "HOME"}},
       {"exhibition team select's panels, day", "pages", 600, 1, 3.2, kPanelTexts},
-      {"exhibition team select's panels, night", "pages", 600, 2, 3.2, kPanelTexts},
+      {"exhibition team select's panels, night", "pages", 600, 5, 3.2, kPanelTexts},
       {"reset rosters WARNING box, day", "box", 720, 1, 4.5, kWarningBox},
-      {"reset rosters WARNING box, night", "box", 720, 2, 4.5, kWarningBox},
+      {"reset rosters WARNING box, night", "box", 720, 5, 4.5, kWarningBox},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.name);

@@ -25,9 +25,12 @@ class FuzzDizu : public DIZU {
  public:
   uint32_t now = 1000;
   uint32_t Now() override { return now += 40; }
+  // Two steps' high halves, as the game's generator draws: a step's own low bits alternate,
+  // and the selector's `Random() & 1` and `% n` choices would then walk one fixed path.
   uint32_t Random() override {
+    const uint32_t first = seed = seed * 1103515245u + 12345u;
     seed = seed * 1103515245u + 12345u;
-    return seed & 0x7FFFFFFF;
+    return (first >> 16) << 15 | seed >> 17;
   }
   uint32_t seed = 1;
 };
