@@ -96,7 +96,7 @@ inline bool EngineStart(const std::string& image, const std::string& stateDir) {
   RwKv2DepthBufferBitsSet(1);
   RwKv2DmaMemorySet(614400, 1, 1);
   if (!RwEngineModeSelect(82) || !RwEngineRun()) return false;
-  return SystemEngine_RegisterImageReaders();
+  return SystemEngine_RegisterImageReaders(nullptr);  // the engine's own texture names
 }
 
 inline void EngineStop() {
