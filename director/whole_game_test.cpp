@@ -641,12 +641,12 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
-// Both games are parked as play.sh --innings 1 parks them. Seed 2's home side leads at the end
-// of the first inning, so the game ends there; seed 1's is tied and goes on into extra innings,
+// Both games are parked as play.sh --innings 1 parks them. Seed 15's home side leads at the end
+// of the first inning, so the game ends there; seed 12's is tied and goes on into extra innings,
 // which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed2", 2, "--innings 1");
-  const Game c = Play("seed1", 1, "--innings 1");
+  const Game a = Play("seed15", 15, "--innings 1");
+  const Game c = Play("seed12", 12, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -883,7 +883,7 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 13's one-inning game (585 s of play; the starter gets the first two outs) then plays to its
+// Seed 25's one-inning game (455 s of play) then plays to its
 // end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
 // Cross), and its books agree. Should the game's timing change, the frame is found again where the director
 // waits for the pitch after the first out (its state 7).
@@ -898,7 +898,7 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
                                           {460, "triangle"},
                                           {540, "triangle"},
                                           {620, "triangle"}});
-  const Game g = Play("bullpen", 13, "--innings 1 --pad home", "", pads);
+  const Game g = Play("bullpen", 25, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
