@@ -517,6 +517,9 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   setenv("KORVO_DISC", disc.c_str(), 1);
   setenv("KORVO_STATE", dir.c_str(), 1);
   setenv("KORVO_FRAMES", "0", 1);
+  // The seed draws the park behind the menus, and so what stands behind the headings the
+  // pictures below are judged on.
+  setenv("KORVO_SEED", "1", 1);
   unsetenv("KORVO_PADS");
   unsetenv("KORVO_FRAMEDUMP");
   plat::HostStart();

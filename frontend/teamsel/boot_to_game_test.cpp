@@ -211,8 +211,11 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
   // it; the season's pad script (scripts/season.pads, as ./play.sh --season plays it) launches
   // the first day's game from the schedule with controller 2 alone plugged in, so the computer
   // plays it; the warm start books it; the rest of the season is simulated, its standings,
-  // leaders and awards shown, and the playoffs simulated to a champion.
+  // leaders and awards shown, and the playoffs simulated to a champion. Seed 1: with it no
+  // injury to the user's club stops the simulated season for its box, and the user's club
+  // misses the playoffs (the script's way through them).
   int status = -1;
+  const std::string seed = "KORVO_SEED=1 ";
   const std::string park =
       Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 1 0 2>&1", &status);
   ASSERT_EQ(status, 0) << park;
@@ -224,13 +227,13 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
   // stops before its first frame. That front end is then started as the program change
   // would start it (run 3), dumping a sparse set of its frames: the match program's frames
   // are not this test's subject.
-  const std::string game = Run("./KZQP_431 warmboot", pads.substr(0, third) + "run 3\n0 stop\n", "", &status);
+  const std::string game = Run("./KZQP_431 warmboot", pads.substr(0, third) + "run 3\n0 stop\n", seed, &status);
   ASSERT_EQ(status, 0) << game.substr(game.size() > 4000 ? game.size() - 4000 : 0);
   ASSERT_NE(game.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << game;
   const fs::path frames = dir / "frames";
   constexpr int kEvery = 50;
   const std::string out = Run("./KZQP_431 warmboot", pads,
-                              "KORVO_RUN=3 KORVO_FRAMEDUMP='" + frames.string() +
+                              seed + "KORVO_RUN=3 KORVO_FRAMEDUMP='" + frames.string() +
                                   "' KORVO_FRAMEDUMP_EVERY=" + std::to_string(kEvery),
                               &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
