@@ -20,13 +20,13 @@ namespace contestpads {
 // first round ends with one home run and the contest with its winner. Before the first
 // batter the announcer welcomes everybody and the standings board introduces the entrants
 // as he names them.
-inline const std::vector<int> kSwings = {1481, 2142, 2576, 3089, 3523};
+inline const std::vector<int> kSwings = {1481, 2219, 2656, 3138, 3634};
 // While the last pitch is in the air Start pauses the contest and Start again resumes it;
 // once the winner has been shown the end menu opens, and Up (to Quit), Cross and Cross
 // again on the confirmation leave the contest.
 inline const std::vector<std::pair<int, const char*>> kMenuPresses = {
     {560, "start"},  {620, "down"},   {630, "down"},   {640, "down"}, {650, "down"},   {670, "cross"},
-    {730, "cross"},  {3531, "start"}, {3581, "start"}, {3728, "up"},  {3733, "cross"}, {3788, "cross"}};
+    {730, "cross"},  {3642, "start"}, {3692, "start"}, {3839, "up"},  {3844, "cross"}, {3899, "cross"}};
 
 inline void Write(std::ostream& p) {
   p << "0 plug 0 digital\n";

@@ -59,7 +59,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   }
   // A sparse frame dump: every 53rd picture, among them the standings board introducing the
   // entrants after the restart (frame 1060), the first ball in flight (1590), the next pitch
-  // after the home run's replay (2120) and the winner screen (3710).
+  // after the home run's replay (2120) and the winner screen (3816).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=40 KORVO_PADS='" + pads.string() +
@@ -96,9 +96,9 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   // The winner screen: its grey rod across the stands, the winner's face in the square
   // beneath it, and his home runs standing on the dark bar that hangs from the rod, where
   // the stadium's scoreboard stands behind.
-  const framekit::Region band = framekit::Stats(frames / "frame_003710.png", 0, 95, 140, 125);
-  const framekit::Region mug = framekit::Stats(frames / "frame_003710.png", 175, 140, 300, 325);
-  const framekit::Region total = framekit::Stats(frames / "frame_003710.png", 330, 215, 440, 262);
+  const framekit::Region band = framekit::Stats(frames / "frame_003816.png", 0, 95, 140, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_003816.png", 175, 140, 300, 325);
+  const framekit::Region total = framekit::Stats(frames / "frame_003816.png", 330, 215, 440, 262);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";

@@ -29,10 +29,12 @@ TEST(SeeingContest, ContestsEndWithAWinnerAndHomeRunsComeByHand) {
   const fs::path bin = fs::path(KORVO_BUILD_DIR) / "bin";
   const std::string disc = testdisc::Shared(bin, "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
+  // The work folder is made on first use: make it here, before the contests' threads share it.
+  const fs::path work = WorkDir();
   std::vector<std::future<seeingcontest::Outcome>> runs;
   for (int seed = 1; seed <= kContests; ++seed) {
     runs.push_back(std::async(std::launch::async, [&, seed] {
-      return seeingcontest::Play(testdisc::Shell, bin, disc, WorkDir() / std::to_string(seed), seed, 50);
+      return seeingcontest::Play(testdisc::Shell, bin, disc, work / std::to_string(seed), seed, 50);
     }));
   }
   int turns = 0, homered = 0, swings = 0, homeRuns = 0;
