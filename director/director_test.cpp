@@ -163,6 +163,19 @@ class DirectorTest : public ::testing::Test {
     OSDGraphics::Update(d.state, kDt);
     d.Update(kDt);
   }
+  // A fresh match whose home side holds its starter and one reliever, with the simulation
+  // wanting the change (as it says whenever its pitcher is worn out).
+  Roster& StarterAndReliever() {
+    SetUp();
+    OSDGraphics::Reset();
+    Roster& r = LowMem_GameTeam(1)->roster;
+    EXPECT_EQ(r.Add(kStarter), 0);
+    EXPECT_EQ(r.Add(kReliever), 0);
+    world.reliever = kReliever;
+    world.changeWanted = 1;
+    return r;
+  }
+  static constexpr int kStarter = 40, kReliever = 41;
 
   static constexpr float kDt = 1.0f / 60.0f;
   ScriptedWorld world;
@@ -488,7 +501,9 @@ TEST_F(DirectorTest, EndOfGameMenuPagesWaitForAPersonWithoutLimit) {
       Pad::PollAll();
       Frame();
       const int now = plat::PadHostFrame();
-      if (now < scriptEnd) ASSERT_EQ(OSDGraphics::screen, c.screen) << "frame " << now;
+      if (now < scriptEnd) {
+        ASSERT_EQ(OSDGraphics::screen, c.screen) << "frame " << now;
+      }
       if (d.held) left = now;
     }
     EXPECT_GE(left, scriptEnd) << "left before the script ended";
@@ -531,17 +546,10 @@ TEST_F(DirectorTest, RelieversByTurnAndWornOutPitchers) {
       {"computer side, worn out", 0, true, true, 1},
       {"controller side, worn out", 1, true, true, 1},
   };
-  constexpr int kStarter = 40, kReliever = 41;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    OSDGraphics::Reset();
-    Roster& r = LowMem_GameTeam(1)->roster;
-    ASSERT_EQ(r.Add(kStarter), 0);
-    ASSERT_EQ(r.Add(kReliever), 0);
+    Roster& r = StarterAndReliever();
     world.cpu[1] = c.controllerFields ? 0 : 1;
-    world.changeWanted = 1;
-    world.reliever = kReliever;
     Start();
     g_posted.clear();
     if (c.wornOut) {
@@ -603,7 +611,6 @@ TEST_F(DirectorTest, TheBatCursorIsDrawnAtTheHittingWindowsSize) {
 // the pitcher worn out (event 32), and a batter-up brings in the reliever. A plain hit batter
 // walks to first with no fade and no change.
 TEST_F(DirectorTest, AChargeOfTheMoundFadesAndForcesAPitchingChange) {
-  constexpr int kStarter = 40, kReliever = 41;
   struct Case {
     const char* what;
     int charge;
@@ -616,13 +623,7 @@ TEST_F(DirectorTest, AChargeOfTheMoundFadesAndForcesAPitchingChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    OSDGraphics::Reset();
-    Roster& r = LowMem_GameTeam(1)->roster;
-    ASSERT_EQ(r.Add(kStarter), 0);
-    ASSERT_EQ(r.Add(kReliever), 0);
-    world.reliever = kReliever;
-    world.changeWanted = 1;  // as the simulation says whenever its pitcher is worn out
+    Roster& r = StarterAndReliever();
     Start();
     d.SetState(DIRECTOR_PITCH, 0.0f);
     g_posted.clear();
@@ -673,7 +674,9 @@ TEST_F(DirectorTest, AChargeOfTheMoundFadesAndForcesAPitchingChange) {
     EXPECT_EQ(r.PlayerAt(0), kReliever);
     ASSERT_EQ(Count(EVENT_SUBSTITUTION), 1);
     for (const Posted& p : g_posted)
-      if (p.event == EVENT_SUBSTITUTION) EXPECT_EQ(p.words[5], 1);  // a forced change
+      if (p.event == EVENT_SUBSTITUTION) {
+        EXPECT_EQ(p.words[5], 1);  // a forced change
+      }
     EXPECT_EQ(d.pitcherWornOut, 0);
   }
 }
