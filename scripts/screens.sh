@@ -45,7 +45,8 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d /tmp/korvo-screens.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# The routes file: "route NAME START [day|night]" opens a route (shot by day or night only;
+# The routes file: "route NAME START [day|night] [every N]" opens a route (shot by day or night only,
+# dumped every Nth frame instead of its program's period;
 # START: top, the warm top menu after an exhibition; season, a new season's schedule; career, the
 # same season the first of a career of two; greats, the same season the second and last of a
 # career of two, three players of other clubs inducted among its greats after the first; game,
@@ -62,7 +63,8 @@ trap 'rm -rf "$work"' EXIT
 # decides, such as a game's end) and counts the steps after it from there.
 # Writes per route NAME.pads, NAME.start, NAME.every (the dump's period: drawing the match
 # programs' pictures costs far more than playing them, so they dump every 300th, the front
-# end every 30th) and NAME.shots ("stage<TAB>frame<TAB>page": the frame counted from the
+# end every 30th, unless the route asks for a shorter one to catch a page that stands only a
+# moment) and NAME.shots ("stage<TAB>frame<TAB>page": the frame counted from the
 # stage's start, stage 0 the run's start, stage K the frame on which its Kth await's text
 # was seen, which the run prints).
 awk -v dir="$work" -v want="$*" '
@@ -79,6 +81,7 @@ awk -v dir="$work" -v want="$*" '
     if (n > 0 && !($2 in wanted)) next
     route = $2; f = 0; stage = 0
     every = ($3 == "game" || $3 == "fielding" || $3 == "contest") ? 300 : 30
+    for (i = 4; i < NF; ++i) if ($i == "every") every = $(i + 1)
     pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
     print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
     print every > (dir "/" route ".every"); close(dir "/" route ".every")
