@@ -348,6 +348,8 @@ void OSDGraphics::DiamondHide() { RunnerDiamondHide(); }
 
 // ---- batter introduction ----
 
+constexpr int kIntroNumber = 5, kIntroLabel = osdw::kTextPlain, kIntroValue = osdw::kTextHeading;
+
 void OSDGraphics::BatterIntroShow(int club) {
   if (s_intro.shown) return;
   const int batter = s_intro.batter = W()->BatterIdGet();
@@ -360,7 +362,8 @@ void OSDGraphics::BatterIntroShow(int club) {
   if (Clumps() != nullptr) Clumps()->LightingSet(b.clumps[0], 1);
   ClumpTurn(b.clumps[0], 0, 180, 0);
   b.clumps[1] = Clump(0, 540, 100, 40, 0.37f);
-  b.box = g_feBoxMan != nullptr ? g_feBoxMan->Create(320, 64, 0, 1, 0, 45) : -1;
+  // Opaque (shade kind 2): seen through, the box takes the stands of the close-up behind it.
+  b.box = g_feBoxMan != nullptr ? g_feBoxMan->Create(320, 64, 0, 1, 2, 45) : -1;
   if (g_feBoxMan != nullptr) {
     g_feBoxMan->CornerSet(b.box, 160, 36);
     g_feBoxMan->SoundClear(b.box);
@@ -372,21 +375,25 @@ void OSDGraphics::BatterIntroShow(int club) {
   if (g_feBarMan != nullptr) g_feBarMan->FadeStart(b.bar, 0, 255, 8, 0, nullptr, 0, 0);
   char name[64] = "", line[128];
   PlayerNameFormat(p, 0, 0, name, -1);
+  // The uniform number stands on the light plate in dark grey (5), the statistics on the dark
+  // box below in near-white and light blue: the plain grey (0) and steel blue (2) read on
+  // neither.
   std::snprintf(line, sizeof line, "%d^m36^^c%d^^j%d^%s", p != nullptr ? p->b[PlayerRecord::kUniform] : 0, 10, 0, name);
-  b.strings[0] = Text(line, 188, 118, 1, 2, 0, 40);
+  b.strings[0] = Text(line, 188, 118, 1, 2, kIntroNumber, 40);
   // The season's or the permanent line by the game type; the game's line below it.
   const int type = W()->SettingGet(1);
   PlayerStats* st = p != nullptr ? PlayerStats::GetSet(p, type == 0 || type == 1 || type == 4 ? 1 : 0) : nullptr;
   char average[16];
   std::snprintf(average, sizeof average, "%.3f", st != nullptr ? double(st->BattingRatio(0)) : 0.0);
-  std::snprintf(line, sizeof line, "HR ^c%d^%d^m100^^c%d^RBI ^c%d^%d^m190^^c%d^Avg ^c%d^%s", 0,
-                st != nullptr ? st->Batting(23) : 0, 2, 0, st != nullptr ? st->Batting(31) : 0, 2, 0, average);
+  std::snprintf(line, sizeof line, "HR ^c%d^%d^m100^^c%d^RBI ^c%d^%d^m190^^c%d^Avg ^c%d^%s", kIntroValue,
+                st != nullptr ? st->Batting(23) : 0, kIntroLabel, kIntroValue, st != nullptr ? st->Batting(31) : 0,
+                kIntroLabel, kIntroValue, average);
   FeLeadingZeroStrip(line);
-  b.strings[1] = Text(line, 188, 73, 0, 1, 2, 40);
+  b.strings[1] = Text(line, 188, 73, 0, 1, kIntroLabel, 40);
   PlayerStats* game = p != nullptr ? PlayerStats::GetSet(p, 2) : nullptr;
-  std::snprintf(line, sizeof line, "Today ^c%d^%d-%d", 0, game != nullptr ? game->Batting(11) : 0,
+  std::snprintf(line, sizeof line, "Today ^c%d^%d-%d", kIntroValue, game != nullptr ? game->Batting(11) : 0,
                 game != nullptr ? game->Batting(1) : 0);
-  b.strings[2] = Text(line, 320, 44, 1, 1, 2, 40);
+  b.strings[2] = Text(line, 320, 44, 1, 1, kIntroLabel, 40);
   for (int s : b.strings) {
     TextAlpha(s, 0);
     TextFade(s, 0, 255, 8, 0, 0);

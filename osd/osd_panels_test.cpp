@@ -222,6 +222,28 @@ TEST_F(OverlayPanels, TheBattersDueUpReadOnTheirCards) {
   for (int f = 0; f < 6; ++f) Frame();
 }
 
+// The batter's introduction: his number and name on the light plate, his season's line and
+// today's on the dark box beneath; every line reads on its own ground.
+TEST_F(OverlayPanels, TheBatterIntroductionReadsOnItsPlateAndItsBox) {
+  fetest::ColdLeague();
+  world_.batter = fetest::GamePlayer(1, 0, "Avery", {{11, 1}, {1, 2}}, {}, 0);
+  LowMem_Player(world_.batter)->b[PlayerRecord::kUniform] = 27;
+  OSDGraphics::BatterIntroShow(1);
+  for (int f = 0; f < 20; ++f) Frame();
+  std::vector<std::string> read;
+  for (const auto& r : Readings()) {
+    read.push_back(r.note.text);
+    EXPECT_GE(r.ratio, 4.5) << r.note.text;
+  }
+  const std::string all = testing::PrintToString(read);
+  EXPECT_NE(all.find("27"), std::string::npos) << all;
+  EXPECT_NE(all.find("Avery"), std::string::npos) << all;
+  EXPECT_NE(all.find("Today"), std::string::npos) << all;
+  EXPECT_NE(all.find("RBI"), std::string::npos) << all;
+  OSDGraphics::BatterIntroHide();
+  for (int f = 0; f < 12; ++f) Frame();
+}
+
 TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutControllers) {
   // No controller: the report leaves as Quit does in its first update.
   OSDGraphics::PostGameReportOpen();
