@@ -267,15 +267,18 @@ TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenE
     int stadium;
     Vec3 point;
   } cases[] = {{10, {-50, 50, -300}}, {17, {0, 100, -400}}, {8, {-50, 100, -400}}, {1, {0, 100, -400}}};
-  for (const Case& c : cases) {
-    world.settings[CameraDirector::kStadiumByte] = c.stadium;
-    world.offense = 1;
+  // A home run by one side, its batter trotting from home plate around the bases.
+  auto homeRun = [&](int offense) {
+    world.offense = offense;
     d.Init(nullptr, &world);
     g_posted.clear();
-    // The batter trots from home plate around the bases.
     world.runner = Vec3{0, 0, 63};
     Post(EVENT_HOME_RUN);
     Frames(130);
+  };
+  for (const Case& c : cases) {
+    world.settings[CameraDirector::kStadiumByte] = c.stadium;
+    homeRun(1);
     ASSERT_GE(Count(EVENT_HOME_RUN_SHOW), 1) << c.stadium;
     // The firework bank is asked for once, before the show's first word.
     ASSERT_EQ(Count(EVENT_FIREWORKS_START), 1) << c.stadium;
@@ -306,12 +309,7 @@ TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenE
                   g_posted.begin());
   }
   // The visitors' home run has no show, and so no firework bank either.
-  world.offense = 0;
-  d.Init(nullptr, &world);
-  g_posted.clear();
-  world.runner = Vec3{0, 0, 63};
-  Post(EVENT_HOME_RUN);
-  Frames(130);
+  homeRun(0);
   EXPECT_EQ(Count(EVENT_HOME_RUN_SHOW), 0);
   EXPECT_EQ(Count(EVENT_FIREWORKS_START), 0);
 }
