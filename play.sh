@@ -6,8 +6,9 @@
 #   computer-only exhibition through it, MAINPLAY plays the game and hands back to KZQP_431,
 #   which stops at its warm top menu, and the parked game is printed.
 #   With a game option the game is parked by mkleague and MAINPLAY plays it directly.
-#   ./play.sh [--headless] --contest N [--outs K]
+#   ./play.sh [--headless] --contest N [--outs K] [--night]
 #   ./play.sh [--headless] --season [--innings N] [CLUB]
+#   ./play.sh --help
 #   KORVO_FRAMES bounds the run (default 0: play until the game ends and the front end takes over).
 #   Where there is a display (DISPLAY or WAYLAND_DISPLAY set) the game plays in a window
 #   (KORVO_WINDOW=1: the keyboard and game controllers are the pads); --headless, or no
@@ -16,7 +17,7 @@
 #   controllers' buttons come from the KORVO_PADS script; scripts/home_side_pads.sh writes an
 #   example). --night plays the game under the lights. --contest N plays a home-run contest
 #   of the N (1 to 10) best home-run hitters instead (LONGHIT), all on controller 1, with K
-#   outs a turn (--outs, 2 to 20, even; default 2); headless, its batters swing only at the
+#   outs a turn (--outs, 2 to 20, even; default 2), under the lights with --night; headless, its batters swing only at the
 #   presses of a KORVO_PADS script, and without one it stops at once (status 2). --season parks a new 14-game season of
 #   one user on CLUB (0 to 29, default 0) and starts KZQP_431 warm on it: its schedule opens.
 #   Headless, scripts/season.pads (or KORVO_PADS) plays the season through the screens: the
@@ -33,11 +34,23 @@ innings=()
 boot=1
 contest=()
 season=()
+# The usage, on standard error with status 2 after a wrong call; asked for (--help, -h), on
+# standard output with status 0.
+usage_text() {
+  echo "usage: ./play.sh [--headless] [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]]"
+  echo "       ./play.sh [--headless] --contest N [--outs K] [--night]   (headless: KORVO_PADS=script that swings)"
+  echo "       ./play.sh [--headless] --season [--innings N] [CLUB]"
+  echo "       ./play.sh --help"
+}
 usage() {
-  echo "usage: ./play.sh [--headless] [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]]" >&2
-  echo "       ./play.sh [--headless] --contest N [--outs K]   (headless: KORVO_PADS=script that swings)" >&2
-  echo "       ./play.sh [--headless] --season [--innings N] [CLUB]" >&2
+  usage_text >&2
   exit 2
+}
+# Each option is taken once: a second one would silently win over the first.
+seen=" "
+once() {
+  case "$seen" in *" $1 "*) echo "play.sh: $1 is given twice" >&2; usage ;; esac
+  seen="$seen$1 "
 }
 # An option's value that is missing or out of its range: named, then the usage.
 bad_value() {
@@ -45,6 +58,10 @@ bad_value() {
   usage
 }
 while [ $# -gt 0 ]; do
+  case "$1" in
+    --help|-h) usage_text; exit 0 ;;
+    --*) once "$1" ;;
+  esac
   case "$1" in
     --headless) window=0 ;;
     --night) night=(--night); boot=0 ;;
@@ -97,6 +114,12 @@ if [ ${#season[@]} -gt 0 ] && { [ ${#contest[@]} -gt 0 ] || [ ${#pads[@]} -gt 0 
 fi
 if [ ${#contest[@]} -gt 0 ]; then
   case " ${contest[*]} " in *" --contest "*) ;; *) echo "play.sh: --outs goes with --contest" >&2; usage ;; esac
+  # The contest is parked by mkleague's --contest, which takes the lights but neither a
+  # game's innings nor a controller side (its batters are all on controller 1).
+  if [ ${#innings[@]} -gt 0 ] || [ ${#pads[@]} -gt 0 ]; then
+    echo "play.sh: --contest goes only with --headless, --outs and --night" >&2
+    usage
+  fi
 fi
 if [ ${#contest[@]} -gt 0 ] && [ "$window" != 1 ] && [ -z "${KORVO_PADS:-}" ]; then
   echo "play.sh: the home-run contest needs a controller script (KORVO_PADS) to be played headless" >&2
@@ -142,7 +165,7 @@ if [ ${#contest[@]} -gt 0 ]; then
     { [ -z "${KORVO_PADS:-}" ] || cat "$KORVO_PADS"; printf '\nrun 2\n0 stop\n'; } >"$KORVO_STATE/play.pads"
     export KORVO_PADS="$KORVO_STATE/play.pads"
   fi
-  "$build/bin/mkleague" --park "${contest[@]}"
+  "$build/bin/mkleague" --park "${contest[@]}" ${night[@]+"${night[@]}"}
   status=0
   export KORVO_LOG="$KORVO_STATE/longhit.log"
   : > "$KORVO_LOG"

@@ -629,6 +629,48 @@ TEST_F(PadTest, AwaitTimesItsLinesFromThePageItWaitsFor) {
   EXPECT_NE(error.find("line 1: bad frame"), std::string::npos) << error;
 }
 
+// An "answer" presses its button whenever its notice is drawn, whatever stage the script is
+// in and however late the notice comes, and presses again only if the notice is still
+// there a while later; before its own frame a notice is left alone.
+TEST_F(PadTest, AnswerPressesForANoticeWheneverItComes) {
+  unsetenv("KORVO_RUN");
+  Start(
+      "0 plug 0 digital\n"
+      "5 answer 0 cross INJURY UPDATE\n"
+      "0 await Playoff Length\n"
+      "2 buttons 0 right\n"
+      "3 buttons 0 none\n");
+  auto page = [](int frame) {
+    std::string text = "2003 SEASON SCHEDULE";
+    if (frame <= 3 || (frame >= 10 && frame <= 11) || (frame >= 30 && frame <= 75)) text += " | INJURY UPDATE";
+    if (frame >= 90) text += " | Playoff Length";
+    return text;
+  };
+  std::vector<uint16_t> held;
+  for (int frame = 0; frame <= 95; ++frame) {
+    Pad::PollAll();
+    held.push_back(R(0).buttons);
+    plat::TextNotesBegin();
+    plat::TextNoteAdd("3 6 6 66 20 200 200 200 128 0 " + page(frame));
+    plat::TextNotesEnd();
+  }
+  // The notice drawn before frame 5 is not answered; drawn at 10, it is answered at 11 and
+  // 12; drawn from 30 to 75, at 31 and again 40 frames later, at 71. The await goes on.
+  for (int frame = 0; frame <= 95; ++frame) {
+    uint16_t want = 0;
+    if (frame == 11 || frame == 12 || frame == 31 || frame == 32 || frame == 71 || frame == 72) want = kPadCross;
+    if (frame == 93) want = kPadRight;
+    EXPECT_EQ(held[frame], want) << "frame " << frame;
+  }
+  std::string error;
+  EXPECT_FALSE(plat::PadHostCheckScript("0 answer 0 cross\n", &error));
+  EXPECT_NE(error.find("line 1: expected FRAME answer PAD BUTTON TEXT"), std::string::npos) << error;
+  EXPECT_FALSE(plat::PadHostCheckScript("0 answer 0 crosss OK\n", &error));
+  EXPECT_NE(error.find("line 1: unknown button \"crosss\""), std::string::npos) << error;
+  EXPECT_FALSE(plat::PadHostCheckScript("0 answer 9 cross OK\n", &error));
+  EXPECT_NE(error.find("line 1: bad pad \"9\""), std::string::npos) << error;
+}
+
 TEST(PadScriptDeathTest, StopEndsTheRunCleanlyAtItsFrame) {
   plat::PadHostReset();
   unsetenv("KORVO_RUN");

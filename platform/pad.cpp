@@ -54,6 +54,20 @@ struct Stage {
   std::vector<Change> changes;
 };
 
+// A notice the script answers whenever it comes: from `frame` on, each time a drawn string
+// holds `text`, `button` is pressed on `pad` for two frames; the same notice still drawn
+// is answered again only after `kAnswerAgain` frames, as a box takes its time to close.
+// A notice that went and came back is a new one, answered at once.
+struct Answer {
+  int frame;
+  int pad;
+  int button;
+  std::string text;
+  int again = -1;  // the first frame it may press again (-1: at once)
+};
+constexpr int kAnswerPress = 2;
+constexpr int kAnswerAgain = 40;
+
 struct Host {
   Unit units[kPadPorts * kPadSlots];
   bool tapPresent[kPadPorts] = {false, false};
@@ -63,6 +77,7 @@ struct Host {
   std::vector<Change> script;
   size_t next = 0;  // first change not applied yet
   std::vector<Stage> stages;
+  std::vector<Answer> answers;
   size_t nextStage = 0;  // first stage whose text has not been seen
   int stageBegan = 0;    // the frame on which the last stage began (0: the script's start)
   bool scriptGiven = false;
@@ -221,10 +236,11 @@ bool Number(const std::string& word, long lo, long hi, int* out) {
 
 // The script's changes in the order they apply, those after an "await" in its stage;
 // false with "line N: WHAT" in *error at the first line that does not parse.
-bool ParseScript(const std::string& text, std::vector<Change>* out, std::vector<Stage>* stagesOut, std::string* error,
-                 uint32_t run) try {
+bool ParseScript(const std::string& text, std::vector<Change>* out, std::vector<Stage>* stagesOut,
+                 std::vector<Answer>* answersOut, std::string* error, uint32_t run) try {
   std::vector<Change> changes;
   std::vector<Stage> stages;
+  std::vector<Answer> answers;
   // Where the next line goes: the script's own changes, or the last stage's.
   bool staged = false;
   std::istringstream in(text);
@@ -260,6 +276,20 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::vector<
         stages.push_back(stage);
         staged = true;
       }
+      continue;
+    }
+    if (w.size() >= 2 && w[1] == "answer") {
+      Answer a{};
+      if (!Number(w[0], 0, 0x7FFFFFFF, &a.frame)) ScriptError(lineNo, "bad frame " + Quoted(w[0]));
+      if (w.size() < 5) ScriptError(lineNo, "expected FRAME answer PAD BUTTON TEXT");
+      if (!Number(w[2], 0, kPadPorts * kPadSlots - 1, &a.pad)) ScriptError(lineNo, "bad pad " + Quoted(w[2]) + " (0-7)");
+      a.button = -1;
+      for (const ButtonName& b : kButtonNames)
+        if (w[3] == b.name) a.button = b.mask;
+      if (a.button < 0) ScriptError(lineNo, "unknown button " + Quoted(w[3]));
+      a.text = w[4];
+      for (size_t i = 5; i < w.size(); ++i) a.text += " " + w[i];
+      if (kept) answers.push_back(a);
       continue;
     }
     if (w.size() > 2 && w[1] == "stop") ScriptError(lineNo, "expected FRAME stop, not " + Quoted(w[2]) + " after it");
@@ -380,6 +410,7 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::vector<
   for (Stage& stage : stages) byFrame(&stage.changes);
   *out = std::move(changes);
   *stagesOut = std::move(stages);
+  *answersOut = std::move(answers);
   return true;
 } catch (const ScriptFault& f) {
   *error = "line " + std::to_string(f.line) + ": " + f.what;
@@ -391,8 +422,9 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::vector<
 void Parse(const std::string& text, const std::string& name) {
   std::vector<Change> changes;
   std::vector<Stage> stages;
+  std::vector<Answer> answers;
   std::string error;
-  if (!ParseScript(text, &changes, &stages, &error, RunNumber()))
+  if (!ParseScript(text, &changes, &stages, &answers, &error, RunNumber()))
     Halt("pad script %s %s\n", name.c_str(), error.c_str());
   // A card put in or taken out at frame 0 is there (or not) when the program starts: the
   // start-up card check comes before the first pad poll.
@@ -404,9 +436,31 @@ void Parse(const std::string& text, const std::string& name) {
   host.script = std::move(rest);
   host.next = 0;
   host.stages = std::move(stages);
+  host.answers = std::move(answers);
   host.nextStage = 0;
   host.stageBegan = 0;
-  if (!host.stages.empty()) TextNotesNeed();
+  if (!host.stages.empty() || !host.answers.empty()) TextNotesNeed();
+}
+
+// The notices drawn on the frame before: each answer whose text is there presses its
+// button now, on top of what the script holds, unless it pressed a moment ago.
+void AnswersPress() {
+  for (Answer& a : host.answers) {
+    if (host.frame < a.frame) continue;
+    if (!TextNotesHold(a.text)) {
+      a.again = -1;  // gone: the next one is a new notice
+      continue;
+    }
+    if (host.frame < a.again) continue;
+    std::printf("Pad script: %s answered at frame %d\n", a.text.c_str(), host.frame);
+    a.again = host.frame + kAnswerAgain;
+    Unit* u = &host.units[a.pad];
+    // Pressed for two frames and let go, as a person taps a button.
+    host.script.push_back(Change{host.frame, kButtons, a.pad, {u->buttons | a.button, 0, 0, 0}});
+    host.script.push_back(Change{host.frame + kAnswerPress, kButtons, a.pad, {0, 0, 0, 0}});
+    std::stable_sort(host.script.begin() + static_cast<std::ptrdiff_t>(host.next), host.script.end(),
+                     [](const Change& x, const Change& y) { return x.frame < y.frame; });
+  }
 }
 
 // A stage begins on the first frame, from its own on, whose last drawn text holds its
@@ -517,6 +571,7 @@ bool PadClose(int port, int slot) {
 void PadFrameBegin() {
   ++host.frame;
   StagesBegin();
+  AnswersPress();
   while (host.next < host.script.size() && host.script[host.next].frame <= host.frame) {
     Apply(host.script[host.next]);
     ++host.next;
@@ -634,7 +689,8 @@ void PadHostLoadScript(const std::string& text, const std::string& name) {
 bool PadHostCheckScript(const std::string& text, std::string* error) {
   std::vector<Change> changes;
   std::vector<Stage> stages;
-  return ParseScript(text, &changes, &stages, error, 1);
+  std::vector<Answer> answers;
+  return ParseScript(text, &changes, &stages, &answers, error, 1);
 }
 
 void PadHostReset() { host = Host(); }

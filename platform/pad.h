@@ -39,6 +39,13 @@
 //                                      string containing TEXT is frame 0 of the lines
 //                                      after it, up to the next "await" or "run" line;
 //                                      the run prints "Pad script: TEXT seen at frame N"
+//   FRAME answer PAD BUTTON TEXT...    a notice answered whenever it comes: from FRAME on
+//                                      (the program's frame, whatever stage it is in),
+//                                      each frame on which a drawn string holds TEXT
+//                                      presses BUTTON on PAD (with what the script holds)
+//                                      for two frames, then lets go; the same notice still
+//                                      drawn 40 frames later is answered again. The run
+//                                      prints "Pad script: TEXT answered at frame N"
 //   FRAME card PORT-SLOT out           the memory card in that slot is pulled out
 //   FRAME card PORT-SLOT in [console|pocket|foreign] [formatted|unformatted] [free KB]
 //                                      a card goes in (default: this console's, formatted,

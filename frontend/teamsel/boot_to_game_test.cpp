@@ -211,9 +211,9 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
   // it; the season's pad script (scripts/season.pads, as ./play.sh --season plays it) launches
   // the first day's game from the schedule with controller 2 alone plugged in, so the computer
   // plays it; the warm start books it; the rest of the season is simulated, its standings,
-  // leaders and awards shown, and the playoffs simulated to a champion. Seed 1: with it no
-  // injury to the user's club stops the simulated season for its box, and the user's club
-  // misses the playoffs (the script's way through them).
+  // leaders and awards shown, and the playoffs simulated to a champion. Seed 1: the user's
+  // club misses the playoffs, so the bracket simulates every series on its own. (A club in
+  // them, or a notice the season puts up, is the script's other way: SeasonScript's test.)
   int status = -1;
   const std::string seed = "KORVO_SEED=1 ";
   const std::string park =
@@ -241,16 +241,27 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
   size_t at = 0;
   for (const char* line : {"Resumed at screen 21\n", "About to call game.", "Leaving for cdrom0:\\KZQP_431.56;1",
                            "Resumed at screen 21\n", "Round 0 Team 1 is", "Round 6 Team 1 is", "Round 6 Team 2 is",
-                           "Pad script: stop at frame 3200"}) {
+                           "Champions: ", "Pad script: stop at frame"}) {
     const size_t found = both.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
     at = found + 1;
   }
   EXPECT_EQ(both.find("About to call game.", both.find("Leaving for")), std::string::npos) << "one game launched";
-  // The screens the script opens, each in a picture taken while it stands (the script's
-  // frames): the standings' leading row in its colour, the league leaders' category over the
-  // leading row, the award's trophy and title, and the bracket's final with both places
-  // filled (their names in the final's two boxes, which stand empty before).
+  EXPECT_EQ(both.find("Champions: ", both.find("Champions: ") + 1), std::string::npos) << "one champion named";
+  // The frame on which the script met the page it waits for (its text first drawn).
+  auto seen = [&out](const std::string& text) {
+    const std::string key = "Pad script: " + text + " seen at frame ";
+    const size_t found = out.find(key);
+    return found == std::string::npos ? -1 : std::atoi(out.c_str() + found + key.size());
+  };
+  const int standings = seen("REGULAR STANDINGS"), leaders = seen("BATTING AVERAGE"),
+            awards = seen("MOST VALUABLE PLAYER"), bracket = seen("SERIES RESULTS");
+  ASSERT_TRUE(standings > 0 && leaders > standings && awards > leaders && bracket > awards) << out;
+  // The screens the script opens, each in a picture taken while it stands (each is left 200
+  // frames after the script met it; the bracket, where the user's club plays no series, is
+  // left 500 frames after it is drawn): the standings' leading row in its colour, the league leaders'
+  // category over the leading row, the award's trophy and title, and the bracket's final
+  // with both places filled (their names in the final's two boxes, which stand empty before).
   auto yellow = [](int r, int g, int b) { return r > 150 && g > 130 && b < r - 60; };
   auto blue = [](int r, int g, int b) { return b > 150 && r < 130 && b > g + 20; };
   struct Shown {
@@ -262,13 +273,13 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
   };
   // (The standings' rows stand on the frame rod's dark bar, where only the letters' cores
   // count as yellow; over the sky their blended edges counted too.)
-  const Shown shown[] = {{"the standings' leading row", 1440, 1650, 90, 148, 480, 168, yellow, 80},
-                         {"the leaders' category", 1926, 2050, 390, 62, 540, 82, blue, 300},
-                         {"the leaders' first row", 1926, 2050, 330, 112, 600, 132, yellow, 150},
-                         {"the award's trophy", 2340, 2460, 140, 205, 200, 320, yellow, 1000},
-                         {"the award's title", 2340, 2460, 355, 85, 420, 100, blue, 100},
-                         {"the final's first place", 2880, 3190, 240, 205, 470, 230, yellow, 25},
-                         {"the final's second place", 2880, 3190, 240, 250, 470, 276, yellow, 25}};
+  const Shown shown[] = {{"the standings' leading row", standings + 80, standings + 190, 90, 148, 480, 168, yellow, 80},
+                         {"the leaders' category", leaders + 80, leaders + 190, 390, 62, 540, 82, blue, 300},
+                         {"the leaders' first row", leaders + 80, leaders + 190, 330, 112, 600, 132, yellow, 150},
+                         {"the award's trophy", awards + 80, awards + 190, 140, 205, 200, 320, yellow, 1000},
+                         {"the award's title", awards + 80, awards + 190, 355, 85, 420, 100, blue, 100},
+                         {"the final's first place", bracket + 250, bracket + 490, 240, 205, 470, 230, yellow, 25},
+                         {"the final's second place", bracket + 250, bracket + 490, 240, 250, 470, 276, yellow, 25}};
   for (const Shown& s : shown) {
     const fs::path png = PictureOfFrames(out, frames, "run3_KZQP_431_", kEvery, s.from, s.to);
     ASSERT_FALSE(png.empty()) << s.what;
