@@ -8,8 +8,6 @@
 //   there. Files written but never closed are listed as "not closed". The exit status is 1
 //   when a game file fails.
 // It only reads the card's folder: it neither makes the state folder nor takes its lock.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +19,7 @@
 
 #include "frontend/card/mem_card_request.h"
 #include "frontend/card/save_files.h"
+#include "platform/memcard.h"
 #include "platform/settings.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +37,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mcread: no state folder\n");
     return 2;
   }
-  const fs::path dir = fs::path(state) / "memcard" / slot / "root" / MemCardRequest::kSaveDir;
+  const fs::path slotFolder = fs::path(state) / "memcard" / slot;
+  const fs::path dir = slotFolder / "root" / MemCardRequest::kSaveDir;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     std::printf("card %s: no save directory\n", slot.c_str());
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   bool support[3] = {};
   for (const fs::path& p : files) {
     const std::string name = p.filename().string();
-    struct stat st {};
-    const bool closed = ::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) == 0;
+    // Never closed only as the card itself tells it (its own mark, not the file's mode).
+    const bool closed = !plat::McHostUnfinished(slotFolder.string(), "/" + std::string(MemCardRequest::kSaveDir) + "/" + name);
     if (name == kIconSysName || name == kIconFileName || name == MemCardRequest::kSaveDir) {
       support[name == kIconSysName ? 0 : name == kIconFileName ? 1 : 2] = closed;
       continue;
