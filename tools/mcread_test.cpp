@@ -58,6 +58,7 @@ TEST(McRead, VerdictsByFile) {
   EXPECT_NE(out.find("1. Test     ROSTERS"), std::string::npos) << out;
   EXPECT_NE(out.find("good sum"), std::string::npos) << out;
   EXPECT_NE(out.find("marker present"), std::string::npos) << out;
+  EXPECT_NE(out.find("icon.sys damaged (its size is 3 bytes, not 964)"), std::string::npos) << out;
 
   // Records the front end's load refuses, each with the check that refuses it.
   auto resum = [](std::vector<uint8_t> r) {

@@ -190,7 +190,7 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
   const fs::path taken = dir / "taken/memcard/0-0/root" / MemCardRequest::kSaveDir;
   fs::create_directories(taken.parent_path());
   std::ofstream(taken) << "not a directory";
-  const std::string loadGame = "0 plug 0 digital\n" + Presses({{700, "up"}, {740, "cross"}}) + "1000 stop\n";
+  const std::string loadGame = "0 plug 0 digital\n" + Presses({{700, "up"}, {740, "cross"}}) + "900 stop\n";
   ::setenv("KORVO_TEXTNOTES", "1", 1);
   const int third = run(loadGame, "taken", &out, "taken", 10);
   ::unsetenv("KORVO_TEXTNOTES");
