@@ -582,6 +582,10 @@ void MemsaveScreen::Browser() {
         if (!loadMode) {
           recordSize = SaveRecordBuild(work);
           if (!SaveFits(MemCardRequest::FreeKb(), directoryExists != 0, r.kind != 0 ? r.size : 0)) {
+            std::printf("Save refused: the card has %d KB free%s; the save needs %d bytes%s.\n", MemCardRequest::FreeKb(),
+                        r.kind != 0 ? " besides the file it replaces" : "",
+                        kSaveAllBytes + (directoryExists ? 0 : kSupportBytes),
+                        directoryExists ? "" : " with the save directory's own files");
             Notice(directoryExists ? kNoRoomDir : kNoRoomNoDir, 4);
             return;
           }

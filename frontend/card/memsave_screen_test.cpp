@@ -217,8 +217,14 @@ TEST_F(Browser, SpaceRuleDecidesAFirstSave) {
     MemCardRequest::Start();
     plat::McHostInsert(0, 0, plat::McCardDesc{plat::kMcKindConsole, true, c.freeKb});
     MemsaveScreen s;
+    testing::internal::CaptureStdout();
     Save(s, "Test");
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(s.notice, c.notice) << c.freeKb;
+    EXPECT_EQ(out.find("Save refused: the card has 463 KB free; the save needs 474532 bytes with the save directory's "
+                       "own files.\n") != std::string::npos,
+              c.notice == 4)
+        << out;
   }
 }
 
