@@ -703,10 +703,8 @@ int RunDelete(const Pending& p) {
   const std::string target = HostPath(p.port, p.slot, parts);
   std::error_code ec;
   if (!fs::exists(target, ec)) return kMcNotFound;
-  if (fs::is_directory(target, ec)) {
-    if (!fs::is_empty(target, ec)) return kMcNotEmpty;
-  }
   const bool folder = fs::is_directory(target, ec);
+  if (folder && !fs::is_empty(target, ec)) return kMcNotEmpty;
   fs::remove(target, ec);
   if (!ec) {
     // A folder's marks can only be of files gone before it.
