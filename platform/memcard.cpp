@@ -285,13 +285,74 @@ Card CardOf(int port, int slot) {
 
 void UsedChanged(int port, int slot) { host.cache[port][slot].usedKnown = false; }
 
-// A file that was created and never closed carries the owner-execute bit: a process can
-// end at any point and its listing still shows the file as not closed properly.
-constexpr mode_t kUnclosedMode = 0700;
+// A file created new is listed as not closed properly until its close puts the written
+// version in its place. The mark is the slot's own record open/NAME (open/DIR/NAME for a
+// file in a folder), beside root/ where nothing copied onto the card goes: it holds the
+// identity (device, inode, modification time) of the empty file the create put in root/.
+// The close renames another file over that one, so the mark no longer fits even when the
+// process ends before the mark is removed; a file copied onto the card, whatever its mode,
+// fits no mark.
+std::string MarkPath(const std::string& slotFolder, const std::string& inRoot) { return slotFolder + "/open" + inRoot; }
 
-bool Unclosed(const fs::path& p) {
+std::string Identity(const struct stat& st) {
+  return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + " " +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The file's place in root/ ("/DIR/NAME") from its host path.
+std::string InRoot(int port, int slot, const std::string& file) { return file.substr(RootFolder(port, slot).size()); }
+
+bool UnfinishedIn(const std::string& slotFolder, const std::string& inRoot) {
+  const std::string mark = MarkPath(slotFolder, inRoot);
   struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
+  if (::stat((slotFolder + "/root" + inRoot).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+  if (!PlainFileOrNone(mark)) return false;
+  std::ifstream in(mark);
+  std::string line;
+  return std::getline(in, line) && line == Identity(st);
+}
+
+bool Unclosed(int port, int slot, const std::string& file) {
+  return UnfinishedIn(SlotFolder(port, slot), InRoot(port, slot, file));
+}
+
+void MarkRemove(int port, int slot, const std::string& file) {
+  ::unlink(MarkPath(SlotFolder(port, slot), InRoot(port, slot, file)).c_str());
+}
+
+// Puts an empty, marked file at `file`: made in tmp/, its mark written whole and in place,
+// then renamed into root/. A process ending on the way leaves a mark that fits nothing
+// and a temporary file the next sweep removes. 0 or the errno.
+int UnfinishedCreate(int port, int slot, const std::string& file) {
+  const std::string folder = SlotFolder(port, slot);
+  const std::string mark = MarkPath(folder, InRoot(port, slot, file));
+  std::error_code ec;
+  fs::create_directories(fs::path(mark).parent_path(), ec);
+  fs::create_directories(folder + "/tmp", ec);
+  const std::string stem = folder + "/tmp/" + std::to_string(::getpid()) + "-" + std::to_string(host.tempSerial++);
+  const std::string empty = stem + "-new", markTemp = stem + "-mark";
+  const int fd = ::open(empty.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  struct stat st {};
+  const int statted = ::fstat(fd, &st);
+  ::close(fd);
+  int error = statted != 0 ? errno : 0;
+  if (error == 0) {
+    const std::string text = Identity(st) + "\n";
+    const int m = ::open(markTemp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    if (m < 0) {
+      error = errno;
+    } else {
+      errno = 0;
+      if (::write(m, text.data(), text.size()) != ssize_t(text.size()) || ::fsync(m) != 0) error = errno != 0 ? errno : EIO;
+      ::close(m);
+      if (error == 0 && ::rename(markTemp.c_str(), mark.c_str()) != 0) error = errno;
+    }
+  }
+  if (error == 0 && ::rename(empty.c_str(), file.c_str()) != 0) error = errno;
+  ::unlink(empty.c_str());
+  ::unlink(markTemp.c_str());
+  return error;
 }
 
 uint64_t UsedBytes(int port, int slot, const Handle* writing, int64_t writingBytes) {
@@ -441,13 +502,11 @@ int RunOpen(const Pending& p) {
   if (p.mode & kMcCreate) {
     if (!exists) {
       // Listed from now on, as not closed properly, until the close renames it whole.
-      const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, kUnclosedMode);
-      if (fd < 0) {
+      if (const int error = UnfinishedCreate(p.port, p.slot, file)) {
+        SaveFailed(h, McStep::kTempOpen, error);
         h = Handle{};
-        return kMcNoRoom;
+        return FailureCode(error);
       }
-      ::fchmod(fd, kUnclosedMode);
-      ::close(fd);
     }
     // Creating an existing file starts it again, empty: the temporary copy starts empty.
     int error = 0;
@@ -496,6 +555,8 @@ int RunClose(const Pending& p) {
       return FailureCode(error);
     }
     h->temp.clear();
+    // The renamed file fits its mark no more; the mark itself goes now.
+    MarkRemove(h->port, h->slot, h->file);
     UsedChanged(h->port, h->slot);
   }
   HandleDrop(h, false);
@@ -613,7 +674,7 @@ int RunList(const Pending& p) {
   if (!all) {
     if (!fs::exists(target, ec)) return 0;
     if (fs::is_directory(target, ec)) add(parts.back(), 0, kMcAttrDirectory);
-    else add(parts.back(), uint32_t(fs::file_size(target, ec)), Unclosed(target) ? 0 : kMcAttrClosed);
+    else add(parts.back(), uint32_t(fs::file_size(target, ec)), Unclosed(p.port, p.slot, target) ? 0 : kMcAttrClosed);
     return n;
   }
   if (!fs::is_directory(target, ec)) return kMcNotFound;
@@ -629,7 +690,7 @@ int RunList(const Pending& p) {
   for (const auto& e : entries) {
     const std::string name = e.path().filename().string();
     if (e.is_directory(ec)) add(name, 0, kMcAttrDirectory);
-    else add(name, uint32_t(e.file_size(ec)), Unclosed(e.path()) ? 0 : kMcAttrClosed);
+    else add(name, uint32_t(e.file_size(ec)), Unclosed(p.port, p.slot, e.path().string()) ? 0 : kMcAttrClosed);
   }
   return n;
 }
@@ -642,10 +703,15 @@ int RunDelete(const Pending& p) {
   const std::string target = HostPath(p.port, p.slot, parts);
   std::error_code ec;
   if (!fs::exists(target, ec)) return kMcNotFound;
-  if (fs::is_directory(target, ec)) {
-    if (!fs::is_empty(target, ec)) return kMcNotEmpty;
-  }
+  const bool folder = fs::is_directory(target, ec);
+  if (folder && !fs::is_empty(target, ec)) return kMcNotEmpty;
   fs::remove(target, ec);
+  if (!ec) {
+    // A folder's marks can only be of files gone before it.
+    if (folder) fs::remove_all(MarkPath(SlotFolder(p.port, p.slot), InRoot(p.port, p.slot, target)), ec);
+    else MarkRemove(p.port, p.slot, target);
+    ec.clear();
+  }
   UsedChanged(p.port, p.slot);
   return ec ? kMcNotFound : 0;
 }
@@ -655,6 +721,7 @@ int RunFormat(const Pending& p) {
   if (!c.inserted) return kMcNoCard;
   std::error_code ec;
   fs::remove_all(RootFolder(p.port, p.slot), ec);
+  fs::remove_all(SlotFolder(p.port, p.slot) + "/open", ec);
   UsedChanged(p.port, p.slot);
   c.formatted = true;
   c.kind = c.kind == kMcKindForeign ? kMcKindForeign : c.kind;
@@ -793,7 +860,10 @@ void McHostInsert(int port, int slot, const McCardDesc& desc) {
   if (!SlotValid(port, slot)) return;
   Card c = CardOf(port, slot);
   std::error_code ec;
-  if (c.kind != desc.kind || !desc.formatted) fs::remove_all(RootFolder(port, slot), ec);
+  if (c.kind != desc.kind || !desc.formatted) {
+    fs::remove_all(RootFolder(port, slot), ec);
+    fs::remove_all(SlotFolder(port, slot) + "/open", ec);
+  }
   UsedChanged(port, slot);
   c.inserted = true;
   c.kind = desc.kind;
@@ -815,6 +885,8 @@ void McHostRemove(int port, int slot) {
 }
 
 std::string McHostSlotFolder(int port, int slot) { return SlotFolder(port, slot); }
+
+bool McHostUnfinished(const std::string& slotFolder, const std::string& inRoot) { return UnfinishedIn(slotFolder, inRoot); }
 
 void McHostReset() {
   for (Handle& h : host.handles)

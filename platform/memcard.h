@@ -30,7 +30,10 @@
 // earlier version (a disk that filled up answers -3, anything else -4). A file created new
 // is listed at once, empty and without the closed-properly attribute 0x80, until its close;
 // a process that ends before the close leaves it so, and the game's browser deletes such
-// files. The card's description "card" is replaced the same way.
+// files. What marks it is the slot's own record in open/ (beside root/), which fits only the
+// empty file the create made: every other file in root/, whatever its mode or origin (one
+// copied from elsewhere), lists as closed properly. The card's description "card" is
+// replaced the same way.
 //
 // A temporary file is locked by the process writing it; the first card call of every
 // program (and McHostSweep) removes the ones no live process holds, the leftovers of a
@@ -127,6 +130,9 @@ enum class McStep { kTempOpen, kWrite, kFlush, kSync, kClose, kRename, kFolderSy
 // process instead ends there at once (status 0, as a kill would leave the card). An error
 // of 0 without `endProcess` removes it.
 void McHostFaultAt(McStep step, int error, bool endProcess = false);
+// Whether the file at `inRoot` ("/NAME" or "/DIR/NAME") of the slot whose folder is
+// `slotFolder` was created and never closed (mcread reads a card's folder with it).
+bool McHostUnfinished(const std::string& slotFolder, const std::string& inRoot);
 // Removes the temporary files of every slot that no live process holds (done by the first
 // card call of a program; a program that never touches the card calls it at its start).
 void McHostSweep();

@@ -3,6 +3,7 @@
 #include "platform/memcard.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -230,6 +231,49 @@ TEST_F(MemCard, CutsLeaveTheEarlierVersionWhole) {
     EXPECT_EQ(Find(list, "NEW")->Attributes() & 0x80, 0) << "without closed-properly";
     EXPECT_EQ(Done(McDelete(0, 0, "/S/NEW")), 0);
   }
+}
+
+// Only a file the card created and never closed lists without closed-properly: files put
+// in its folder from elsewhere list closed whatever their mode (the owner-execute bit of a
+// copy from a stick or a share among them), and so does one copied over an unclosed name.
+TEST_F(MemCard, OnlyTheCardsOwnUnclosedFilesListAsUnclosed) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  ASSERT_EQ(WriteFile("/S/OPEN", std::vector<uint8_t>(10, 1), false), 10);
+  ASSERT_EQ(WriteFile("/S/EMPTY", {}, false), 0);
+  ASSERT_EQ(WriteFile("/S/SHUT", std::vector<uint8_t>(10, 2)), 10);
+  ASSERT_EQ(WriteFile("/S/OVER", {}, false), 0);
+  McHostReset();  // the process ends with three files never closed
+  McInit();
+  const std::string dir = McHostSlotFolder(0, 0) + "/root/S/";
+  for (const char* name : {"COPY", "EXEC", "EXECEMPTY"}) std::ofstream(dir + name) << (name[4] == 'E' ? "" : "copied");
+  ::chmod((dir + "EXEC").c_str(), 0755);
+  ::chmod((dir + "EXECEMPTY").c_str(), 0700);
+  ::chmod((dir + "SHUT").c_str(), 0700);
+  // A copy over the unclosed name, empty as it: the card's own file is gone.
+  std::ofstream(dir + "OVER", std::ios::trunc).flush();
+  struct timespec later[2] = {{0, UTIME_OMIT}, {1, 0}};
+  ::utimensat(AT_FDCWD, (dir + "OVER").c_str(), later, 0);
+  ::chmod((dir + "OVER").c_str(), 0700);
+  std::vector<McDirEntry> list;
+  List("/S/*", &list);
+  const struct {
+    const char* name;
+    uint16_t attributes;
+  } cases[] = {{"OPEN", 0}, {"EMPTY", 0}, {"SHUT", 0x80}, {"COPY", 0x80}, {"EXEC", 0x80}, {"EXECEMPTY", 0x80},
+               {"OVER", 0x80}};
+  for (const auto& c : cases) {
+    ASSERT_NE(Find(list, c.name), nullptr) << c.name;
+    EXPECT_EQ(Find(list, c.name)->Attributes(), c.attributes) << c.name;
+    EXPECT_EQ(McHostUnfinished(McHostSlotFolder(0, 0), std::string("/S/") + c.name), c.attributes == 0) << c.name;
+  }
+  // An unclosed file written again and closed is closed; one deleted and made again by hand
+  // is another file.
+  ASSERT_EQ(WriteFile("/S/OPEN", std::vector<uint8_t>(10, 3)), 10);
+  ASSERT_EQ(Done(McDelete(0, 0, "/S/EMPTY")), 0);
+  std::ofstream(dir + "EMPTY").flush();
+  List("/S/*", &list);
+  EXPECT_EQ(Find(list, "OPEN")->Attributes(), 0x80);
+  EXPECT_EQ(Find(list, "EMPTY")->Attributes(), 0x80);
 }
 
 TEST_F(MemCard, AProcessEndingMidWriteLeavesTheEarlierVersion) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frontend/card/save_files.h"
 #include "tools/file_out.h"
 #include "tools/overlay_art.h"
 
@@ -65,8 +66,7 @@ std::vector<uint8_t> WarningPicture(int n) {
 std::vector<uint8_t> IconFile() {
   // Our own icon: a tag, then a deterministic pattern filling the file's fixed size.
   std::vector<uint8_t> out(kIconFileBytes, 0);
-  const char tag[] = "KORVO CARD ICON";
-  for (size_t i = 0; i < sizeof tag; ++i) out[i] = uint8_t(tag[i]);
+  for (size_t i = 0; i < sizeof kSaveIconTag; ++i) out[i] = uint8_t(kSaveIconTag[i]);
   uint32_t s = 20041;
   for (size_t i = 16; i < out.size(); ++i) {
     s = s * 1103515245u + 12345u;

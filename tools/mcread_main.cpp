@@ -5,11 +5,10 @@
 //   fails (its size, its sum, a saved field no league holds, a kind its name gives that its
 //   record is not); "wrong size" for a file that is not one record, "not a save name" for a
 //   name whose kind or type digit is none. Then the support files and whether each is
-//   there. Files written but never closed are listed as "not closed". The exit status is 1
+//   there (icon.sys "damaged" with why, when the game's check would write it again). Files
+//   the card created and never closed are listed as "not closed". The exit status is 1
 //   when a game file fails.
 // It only reads the card's folder: it neither makes the state folder nor takes its lock.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +20,7 @@
 
 #include "frontend/card/mem_card_request.h"
 #include "frontend/card/save_files.h"
+#include "platform/memcard.h"
 #include "platform/settings.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mcread: no state folder\n");
     return 2;
   }
-  const fs::path dir = fs::path(state) / "memcard" / slot / "root" / MemCardRequest::kSaveDir;
+  const fs::path slotFolder = fs::path(state) / "memcard" / slot;
+  const fs::path dir = slotFolder / "root" / MemCardRequest::kSaveDir;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     std::printf("card %s: no save directory\n", slot.c_str());
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
   bool support[3] = {};
   for (const fs::path& p : files) {
     const std::string name = p.filename().string();
-    struct stat st {};
-    const bool closed = ::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) == 0;
+    // Never closed only as the card itself tells it (its own mark, not the file's mode).
+    const bool closed = !plat::McHostUnfinished(slotFolder.string(), "/" + std::string(MemCardRequest::kSaveDir) + "/" + name);
     if (name == kIconSysName || name == kIconFileName || name == MemCardRequest::kSaveDir) {
       support[name == kIconSysName ? 0 : name == kIconFileName ? 1 : 2] = closed;
       continue;
@@ -81,7 +82,15 @@ int main(int argc, char** argv) {
     std::printf("%d. %-8s %-15s kind %d %7ju bytes %s (%s)\n", row.row + 1, row.name, SaveTypeLabel(row.type),
                 row.kind, size, verdict.c_str(), name.c_str());
   }
-  std::printf("support files: %s %s, %s %s, marker %s\n", kIconSysName, support[0] ? "present" : "MISSING",
-              kIconFileName, support[1] ? "present" : "MISSING", support[2] ? "present" : "MISSING");
+  // The icon description as the game's check reads it (which writes a damaged one again).
+  std::string icon = support[0] ? "present" : "MISSING";
+  if (support[0] && fs::is_regular_file(dir / kIconSysName, ec)) {
+    std::ifstream in(dir / kIconSysName, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string why = IconSysProblem(bytes.data(), int(bytes.size()));
+    if (!why.empty()) icon = "damaged (" + why + ")";
+  }
+  std::printf("support files: %s %s, %s %s, marker %s\n", kIconSysName, icon.c_str(), kIconFileName,
+              support[1] ? "present" : "MISSING", support[2] ? "present" : "MISSING");
   return bad > 0 ? 1 : 0;
 }

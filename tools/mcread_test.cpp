@@ -15,6 +15,7 @@
 #include "core/league_data.h"
 #include "frontend/card/mem_card_request.h"
 #include "frontend/card/save_files.h"
+#include "platform/memcard.h"
 
 namespace {
 
@@ -33,9 +34,11 @@ std::string McReadRun(const std::string& state, int* status) {
 }
 
 TEST(McRead, VerdictsByFile) {
-  const fs::path state = fs::temp_directory_path() / ("mcread_" + std::to_string(::getpid()));
+  // The card of this process's own state folder, so that the card itself can leave a file
+  // never closed in it.
+  const fs::path state = fs::path(plat::McHostSlotFolder(0, 0)).parent_path().parent_path();
   const fs::path dir = state / "memcard/0-0/root" / MemCardRequest::kSaveDir;
-  fs::remove_all(state);
+  fs::remove_all(plat::McHostSlotFolder(0, 0));
   fs::create_directories(dir);
   LowMem_ColdStart();
   std::vector<uint8_t> record(kSaveAllBytes);
@@ -55,6 +58,7 @@ TEST(McRead, VerdictsByFile) {
   EXPECT_NE(out.find("1. Test     ROSTERS"), std::string::npos) << out;
   EXPECT_NE(out.find("good sum"), std::string::npos) << out;
   EXPECT_NE(out.find("marker present"), std::string::npos) << out;
+  EXPECT_NE(out.find("icon.sys damaged (its size is 3 bytes, not 964)"), std::string::npos) << out;
 
   // Records the front end's load refuses, each with the check that refuses it.
   auto resum = [](std::vector<uint8_t> r) {
@@ -68,8 +72,17 @@ TEST(McRead, VerdictsByFile) {
   damaged[100] ^= 0x10;
   write("121Bad", damaged);
   write("231Short", std::vector<uint8_t>(1000));
-  write("341Open", record);
-  ::chmod((dir / "341Open").c_str(), 0700);
+  // Created by the card and never closed; and a good save copied in with the owner-execute
+  // bit, which is a save like any other.
+  plat::McHostReset();
+  plat::McInit();
+  ASSERT_EQ(plat::McOpen(0, 0, ("/" + std::string(MemCardRequest::kSaveDir) + "/341Open").c_str(), 0x203), 0);
+  int command = 0, handle = -1;
+  ASSERT_EQ(plat::McSync(&command, &handle), 1);
+  ASSERT_GE(handle, 0);
+  plat::McHostReset();  // the process ends before the close
+  write("741Exec", record);
+  ::chmod((dir / "741Exec").c_str(), 0700);
   write("411Login", resum(login));
   write("511Zero", std::vector<uint8_t>(kSaveAllBytes));
   write("655Career", resum(rosters));
@@ -78,13 +91,13 @@ TEST(McRead, VerdictsByFile) {
   out = McReadRun(state.string(), &status);
   EXPECT_EQ(status, 1) << out;
   for (const char* verdict :
-       {"refused: bad sum (", "wrong size (231Short)", "not closed (341Open)",
+       {"refused: bad sum (", "wrong size (231Short)", "      0 bytes not closed (341Open)", "good sum (741Exec)",
         "refused: controller 1's login 9 is not -1 to 8 (411Login)",
         "refused: user 1's initials are not 1 to 3 printable characters (511Zero)",
         "refused: its name says CAREER but its record was saved in game mode 0 (ROSTERS) (655Career)",
         "not a save name (8x1Odd)", "      0 bytes not a file (911Pipe)"})
     EXPECT_NE(out.find(verdict), std::string::npos) << verdict << "\n" << out;
-  fs::remove_all(state);
+  fs::remove_all(plat::McHostSlotFolder(0, 0));
 }
 
 }  // namespace

@@ -230,6 +230,11 @@ int main(int argc, char** argv) {
     return Usage();
   }
   if (argc != 2) return Usage();
+  if (argv[1][0] == '\0') {
+    // An empty root would write the league files into the current folder.
+    std::fprintf(stderr, "mkleague: the root folder is an empty name\n");
+    return Usage();
+  }
   league::Build();
   if (!league::WriteFiles(argv[1], &error)) {
     std::fprintf(stderr, "mkleague: %s\n", error.c_str());

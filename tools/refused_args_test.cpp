@@ -1,5 +1,6 @@
 // A program or tool given words it does not take refuses them with its usage and status 2,
-// before it makes anything in the state folder (its lock, the video memory's file).
+// before it makes anything in the state folder (its lock, the video memory's file) or in the
+// folder it runs in.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ TEST(RefusedArguments, UnknownWordsAreRefusedBeforeTheStateFolderIsTouched) {
       {"./KZQP_431 warmboot extra", "KZQP_431: too many arguments (2)\nusage: KZQP_431 [warmboot]\n"},
       {"./mkteamstats --seed abc OUT", "mkteamstats: --seed 'abc' is not a decimal number that fits in 32 bits\n"},
       {"./mkteamstats --seed 12x OUT", "mkteamstats: --seed '12x' is not a decimal number that fits in 32 bits\n"},
+      // An empty root would put the league files in the current folder.
+      {"./mkleague ''", "mkleague: the root folder is an empty name\nusage: mkleague ROOT\n"},
   };
   for (const Case& c : cases) {
     fs::remove_all(state);
@@ -37,6 +40,7 @@ TEST(RefusedArguments, UnknownWordsAreRefusedBeforeTheStateFolderIsTouched) {
     EXPECT_NE(said.find(c.says), std::string::npos) << c.command << "\n" << said;
     EXPECT_TRUE(fs::is_empty(state)) << c.command << ": the state folder holds what the refusal made";
     EXPECT_FALSE(fs::exists(out)) << c.command;
+    EXPECT_FALSE(fs::exists(fs::path(KORVO_BUILD_DIR) / "bin/Frontend")) << c.command << ": written where it ran";
   }
   fs::remove_all(state);
 }

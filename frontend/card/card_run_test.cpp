@@ -3,7 +3,10 @@
 // script puts it in), three innings are set on the options screen, user ABC is made, GENERAL MANAGER, Save Rosters, "Test" typed on the
 // keyboard and saved; mcread finds its sum good. A second cold start loads it from LOAD
 // GAME and saves it again as "Two": the league it saved holds user ABC, which only the
-// load can have brought back (a cold start clears the users), and the three innings.
+// load can have brought back (a cold start clears the users), and the three innings; the
+// first save's files, given the owner-execute bit before, stay as they were. A third cold
+// start's LOAD GAME, on a card where a plain file takes the save directory's name, ends in
+// the card error.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,16 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
     EXPECT_EQ(saved[kInningsAt], 3) << "the options screen's innings were not saved";
   }
 
+  // The save's files carry the owner-execute bit from here on, as files copied from a stick
+  // or a share often do: run 2 loads it all the same and leaves each file as it was.
+  std::map<std::string, std::pair<std::vector<uint8_t>, fs::perms>> copied;
+  for (const auto& e : fs::directory_iterator(saves)) {
+    fs::permissions(e.path(), fs::perms::owner_exec | fs::perms::group_exec, fs::perm_options::add);
+    std::ifstream file(e.path(), std::ios::binary);
+    copied[e.path().filename().string()] = {{std::istreambuf_iterator<char>(file), {}}, fs::status(e.path()).permissions()};
+  }
+  ASSERT_EQ(copied.size(), 4u);
+
   // Run 2: LOAD GAME, row 1, yes; then GENERAL MANAGER, Save Rosters into row 2 as "Two".
   std::vector<std::pair<int, const char*>> q = {
       {700, "up"}, {740, "cross"}, {900, "cross"}, {960, "cross"},
@@ -165,6 +179,35 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
   // User 0's initials in the saved user records.
   EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 378296 + 8 + 4), "ABC");
   EXPECT_EQ(record[kInningsAt], 3) << "the loaded options did not come back";
+  for (const auto& [name, file] : copied) {
+    std::ifstream now(saves / name, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(now), {}), file.first) << name;
+    EXPECT_EQ(fs::status(saves / name).permissions(), file.second) << name;
+  }
+
+  // Run 3: LOAD GAME on a card where a plain file takes the save directory's name. The
+  // check ends in the card error, which names the trouble in the log, and the file stays.
+  const fs::path taken = dir / "taken/memcard/0-0/root" / MemCardRequest::kSaveDir;
+  fs::create_directories(taken.parent_path());
+  std::ofstream(taken) << "not a directory";
+  const std::string loadGame = "0 plug 0 digital\n" + Presses({{700, "up"}, {740, "cross"}}) + "900 stop\n";
+  ::setenv("KORVO_TEXTNOTES", "1", 1);
+  const int third = run(loadGame, "taken", &out, "taken", 10);
+  ::unsetenv("KORVO_TEXTNOTES");
+  ASSERT_EQ(third, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_NE(out.find("Memory card: the save directory BAKZQP-43156ZOR was found, but its listing answers that it is "
+                     "missing.\n"),
+            std::string::npos)
+      << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  int noticed = 0;
+  for (const auto& e : fs::directory_iterator(dir / "taken")) {
+    if (e.path().extension() != ".txt") continue;
+    std::ifstream notes(e.path());
+    const std::string text{std::istreambuf_iterator<char>(notes), {}};
+    noticed += text.find("Error while accessing") != std::string::npos;
+  }
+  EXPECT_GT(noticed, 0) << "no frame shows the card error";
+  EXPECT_TRUE(fs::is_regular_file(taken));
   fs::remove_all(dir);
 }
 

@@ -31,6 +31,7 @@ int Issued(int r) {
   if (r == 0) return 1;
   if (r < 0 && r >= -98) {
     s.state = MC_FAILED;
+    s.result = r;
     return 1;
   }
   return 0;
@@ -243,6 +244,7 @@ int Formatted() { return s.formatted; }
 int EntryCount() { return s.entryCount; }
 int OpenHandle() { return s.openHandle; }
 int Operation() { return s.operation; }
+int Result() { return s.result; }
 const MemCardDirEntry* Entry(int n) { return n >= 0 && n < s.entryCount ? &s.table[n] : nullptr; }
 void Reset() { s = Record{}; }
 

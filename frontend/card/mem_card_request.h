@@ -65,6 +65,7 @@ int Formatted();
 int EntryCount();
 int OpenHandle();
 int Operation();
+int Result();  // the library's answer to the last request finished or refused
 const MemCardDirEntry* Entry(int n);  // null outside the listed entries
 
 // Forgets everything (tests): the state goes back to 18.

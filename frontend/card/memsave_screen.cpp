@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/event_man.h"
 #include "core/league_data.h"
@@ -51,6 +52,37 @@ bool IsSupportFile(const char* name) {
   return std::strcmp(name, kIconSysName) == 0 || std::strcmp(name, kIconFileName) == 0 ||
          std::strcmp(name, MemCardRequest::kSaveDir) == 0;
 }
+
+// What the card layer's state says when a card job ends in a failure notice: the log's
+// words for it.
+const char* CardTrouble(MemCardState c) {
+  switch (c) {
+    case MC_UNFORMATTED: return "the card is not formatted";
+    case MC_NO_CARD: return "no card";
+    case MC_WRONG_CARD: return "a card of another kind, or a listing that failed";
+    case MC_FULL: return "no room on the card";
+    case MC_FAILED: return "a card request failed";
+    default: return "the card's state";
+  }
+}
+
+const char* OperationName(int operation) {
+  switch (operation) {
+    case MemCardRequest::kOpDirExists: return "directory query";
+    case MemCardRequest::kOpList: return "listing";
+    case MemCardRequest::kOpMakeDir: return "making of the directory";
+    case MemCardRequest::kOpOpen: return "open";
+    case MemCardRequest::kOpClose: return "close";
+    case MemCardRequest::kOpWrite: return "write";
+    case MemCardRequest::kOpRead: return "read";
+    case MemCardRequest::kOpDelete: return "delete";
+    case MemCardRequest::kOpFormat: return "format";
+    default: return "request";
+  }
+}
+
+// The icon description read back by the check.
+uint8_t s_iconSysRead[kIconSysBytes];
 
 void OptionChanged(int setting) {
   const int32_t payload[1] = {setting};
@@ -297,11 +329,18 @@ void MemsaveScreen::Check() {
         for (MemsaveRow& r : rows) r = MemsaveRow{};
         directoryExists = 0;
         state = 14;
+      } else if (c == MC_FAILED) {
+        std::printf("Memory card: the query for the save directory failed as it started.\n");
+        Notice(kCardError, 6);
       }
       return;
     case 2: {
-      if (c == MC_FAILED) {
-        // A listing that failed would wait for ever: the card error, then the card again.
+      // Every answer of the listing ends the wait: a listing that failed, or one that finds
+      // no directory where the query found one (its name taken by a file, or the directory
+      // gone in between), gives the card error, then the card again.
+      if (c == MC_FAILED || c == MC_DIR_MISSING) {
+        std::printf("Memory card: the save directory %s was found, but its listing %s.\n", MemCardRequest::kSaveDir,
+                    c == MC_FAILED ? "failed" : "answers that it is missing");
         Notice(kCardError, 6);
         return;
       }
@@ -324,8 +363,9 @@ void MemsaveScreen::Check() {
           checkStep = 3;
           return;
         }
-        directoryExists = 1;
-        state = 14;
+        // The icon description is read back: a damaged one is named and written again.
+        checkStep = 5;
+        return;
       } else if (gameFiles) {
         // Saves are on the card: the missing support files are written again rather than
         // the whole directory going with them.
@@ -356,13 +396,37 @@ void MemsaveScreen::Check() {
         // The listing's table still holds the names: the next junk entry is deleted next.
       }
       return;
+    case 5: {
+      int listed = -1;
+      for (int i = 0; i < MemCardRequest::EntryCount(); ++i)
+        if (std::strcmp(MemCardRequest::Entry(i)->Name(), kIconSysName) == 0) listed = int(MemCardRequest::Entry(i)->Size());
+      if (listed == kIconSysBytes) {
+        if (MemCardRequest::OpenFile(kIconSysName, 1)) checkStep = 6;
+        return;
+      }
+      return IconSysChecked(IconSysProblem(s_iconSysRead, listed));
+    }
+    case 6:
+      if (c == MC_OPENED && MemCardRequest::ReadFile(MemCardRequest::OpenHandle(), s_iconSysRead, kIconSysBytes))
+        checkStep = 7;
+      else if (c == MC_FAILED) Notice(kCardError, 6);
+      return;
+    case 7:
+      if (c == MC_READ_DONE && MemCardRequest::CloseFile(MemCardRequest::OpenHandle())) checkStep = 8;
+      else if (c == MC_FAILED) Notice(kCardError, 6);
+      return;
+    case 8:
+      if (c == MC_CLOSED) IconSysChecked(IconSysProblem(s_iconSysRead, kIconSysBytes));
+      else if (c == MC_FAILED) Notice(kCardError, 6);
+      return;
     default: {
       // Support-file repair: 10 + 4 x file + (0 open, 1 write, 2 close, 3 done).
       const int file = (checkStep - 10) / 4, sub = (checkStep - 10) % 4;
       static const char* const kNames[3] = {kIconSysName, kIconFileName, MemCardRequest::kSaveDir};
       const uint8_t* data[3] = {IconSysRecordBytes(), Work() + kSaveIconOffset, Work()};
       const int bytes[3] = {kIconSysBytes, kIconFileBytes, kMarkerBytes};
-      if (file >= 3) {
+      // A damaged icon description is the only file written again.
+      if (file >= (iconSysRepair ? 1 : 3)) {
         checkStep = 0;
         return;
       }
@@ -375,6 +439,26 @@ void MemsaveScreen::Check() {
       return;
     }
   }
+}
+
+// The icon description read back: a sound one lets the browser follow; a damaged one is
+// named and written again, and the check starts over (a second damaged read after that is
+// the card error, not a repair for ever).
+void MemsaveScreen::IconSysChecked(const std::string& why) {
+  if (why.empty()) {
+    directoryExists = 1;
+    state = 14;
+    return;
+  }
+  if (iconSysRepair) {
+    std::printf("Memory card: %s in the save directory is damaged again after it was written (%s).\n", kIconSysName,
+                why.c_str());
+    Notice(kCardError, 6);
+    return;
+  }
+  std::printf("Memory card: %s in the save directory is damaged (%s); it is written again.\n", kIconSysName, why.c_str());
+  iconSysRepair = 1;
+  checkStep = 10;
 }
 
 // ---- state 17: delete the whole directory ----
@@ -394,6 +478,12 @@ void MemsaveScreen::Purge() {
       if (MemCardRequest::ListFiles()) purgeStep = 1;
       return;
     case 1:
+      if (c == MC_DIR_MISSING) {
+        // Gone already: nothing is left to delete.
+        directoryExists = 0;
+        FadeTo(10);
+        return;
+      }
       if (c != MC_DIR_LISTED) return;
       step = 0;
       purgeStep = 2;
@@ -459,6 +549,8 @@ void MemsaveScreen::Browser() {
   if (!boxOpen || boxDelay <= 0) {
     if (c == MC_UNFORMATTED || c == MC_NO_CARD || c == MC_WRONG_CARD || c == MC_FAILED || c == MC_FULL) {
       if (pendingFailure) {
+        std::printf("%s of %s failed: the card's %s answered %d (%s).\n", pendingFailure == 1 ? "Save" : "Load", fileName,
+                    OperationName(MemCardRequest::Operation()), MemCardRequest::Result(), CardTrouble(c));
         Notice(pendingFailure == 1 ? kSaveFailed : kLoadFailed, pendingFailure == 1 ? 0 : 1);
         return;
       }
@@ -490,6 +582,10 @@ void MemsaveScreen::Browser() {
         if (!loadMode) {
           recordSize = SaveRecordBuild(work);
           if (!SaveFits(MemCardRequest::FreeKb(), directoryExists != 0, r.kind != 0 ? r.size : 0)) {
+            std::printf("Save refused: the card has %d KB free%s; the save needs %d bytes%s.\n", MemCardRequest::FreeKb(),
+                        r.kind != 0 ? " besides the file it replaces" : "",
+                        kSaveAllBytes + (directoryExists ? 0 : kSupportBytes),
+                        directoryExists ? "" : " with the save directory's own files");
             Notice(directoryExists ? kNoRoomDir : kNoRoomNoDir, 4);
             return;
           }
@@ -685,11 +781,12 @@ void MemsaveScreen::Browser() {
       const MemsaveRow& r = rows[row];
       // Only a file of the record's own size is read: a listed size is the card's word, and
       // the work area holds one record.
+      SaveFileNameBuild(fileName, sizeof fileName, row, r.kind, r.type, r.name);
       if (r.size != kSaveAllBytes) {
+        std::printf("Load of %s refused: the card lists it at %d bytes, not %d.\n", fileName, int(r.size), kSaveAllBytes);
         Notice(kLoadFailed, 1);
         return;
       }
-      SaveFileNameBuild(fileName, sizeof fileName, row, r.kind, r.type, r.name);
       recordSize = r.size;
       if (MemCardRequest::OpenFile(fileName, 3)) browserStep = 27;
       return;
@@ -703,7 +800,10 @@ void MemsaveScreen::Browser() {
     case 29: {
       if (c != MC_CLOSED) return;
       // A file renamed to another kind would open the wrong screens on this record.
-      if (!SaveKindProblem(work, rows[row].kind).empty() || SaveRecordApply(work, recordSize) != 0) {
+      std::string why = SaveRecordProblem(work, recordSize);
+      if (why.empty()) why = SaveKindProblem(work, rows[row].kind);
+      if (!why.empty() || SaveRecordApply(work, recordSize) != 0) {
+        std::printf("Load of %s refused: %s.\n", fileName, why.c_str());
         Notice(kLoadFailed, 1);
         return;
       }
@@ -844,6 +944,7 @@ int MemsaveScreen::Update() {
       Message(kAccessing[multitap]);
       checkStep = 0;
       supportRepair = 0;
+      iconSysRepair = 0;
       state = 11;
       return 0;
     case 11:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "frontend/shell/fe_base_screen.h"
 #include "osd/scroll_strings.h"
@@ -56,6 +57,7 @@ class MemsaveScreen : public FeBaseScreen {
   int32_t deleteOldAfter = 0;     // an overwrite that writes the new file first
   int32_t finishAfterDelete = 0;  // ... and then deletes the old one, which ends the job
   int32_t supportRepair = 0;   // 1 once this check wrote the support files again
+  int32_t iconSysRepair = 0;   // 1 once this check wrote a damaged icon description again
   FileScroll scroll;
 
  private:
@@ -71,6 +73,7 @@ class MemsaveScreen : public FeBaseScreen {
   void BrowserShow();
   void ListRefresh();
   void Check();
+  void IconSysChecked(const std::string& why);
   void Purge();
   void Browser();
   void Format();

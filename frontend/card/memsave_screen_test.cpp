@@ -4,6 +4,7 @@
 #include "frontend/card/memsave_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,8 +217,14 @@ TEST_F(Browser, SpaceRuleDecidesAFirstSave) {
     MemCardRequest::Start();
     plat::McHostInsert(0, 0, plat::McCardDesc{plat::kMcKindConsole, true, c.freeKb});
     MemsaveScreen s;
+    testing::internal::CaptureStdout();
     Save(s, "Test");
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(s.notice, c.notice) << c.freeKb;
+    EXPECT_EQ(out.find("Save refused: the card has 463 KB free; the save needs 474532 bytes with the save directory's "
+                       "own files.\n") != std::string::npos,
+              c.notice == 4)
+        << out;
   }
 }
 
@@ -289,6 +297,138 @@ TEST_F(Browser, AFolderOfTwentyOtherFilesShowsTheSaveOrEndsInTheCardError) {
   }
 }
 
+// Every file of the slot's card folder: its place, bytes and mode.
+std::map<std::string, std::pair<std::vector<uint8_t>, unsigned>> CardFiles() {
+  std::map<std::string, std::pair<std::vector<uint8_t>, unsigned>> files;
+  const std::string root = plat::McHostSlotFolder(0, 0) + "/root";
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    struct stat st {};
+    ::stat(e.path().c_str(), &st);
+    files[e.path().string().substr(root.size())] = {e.is_regular_file() ? Bytes(e.path()) : std::vector<uint8_t>{},
+                                                    unsigned(st.st_mode)};
+  }
+  return files;
+}
+
+// A save whose files all carry the owner-execute bit (as files copied from a stick or a
+// share often do) is a save like any other: LOAD GAME shows and loads it, and the card
+// stays as it was, file for file, mode for mode.
+TEST_F(Browser, ASaveWhoseFilesCarryTheExecuteBitLoadsAndTheCardStaysAsItWas) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 4);
+  Save(s, "Copied");
+  NoticeOk(s);
+  for (const auto& e : fs::directory_iterator(Dir())) ::chmod(e.path().c_str(), 0755);
+  ::chmod(Dir().c_str(), 0777);
+  const auto before = CardFiles();
+  ASSERT_EQ(before.size(), 5u);
+  plat::McHostReset();
+  MemCardRequest::Start();
+  MemsaveScreen fresh;
+  SetGameSetting(LowMem_Settings(), 5, 8);
+  EXPECT_EQ(Load(fresh, 0), 1);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 4);
+  EXPECT_EQ(CardFiles(), before);
+}
+
+// LOAD GAME with the save directory's name taken by a plain file (the query finds it, the
+// listing finds no directory), or with the directory gone between the query and the
+// listing: the check ends in the card error, says why, and deletes nothing; the card then
+// shows again as it is.
+TEST_F(Browser, ADirectoryTheListingDoesNotFindEndsInTheCardError) {
+  for (const bool taken : {true, false}) {
+    SCOPED_TRACE(taken ? "a file in its place" : "gone in between");
+    fs::remove_all(plat::McHostSlotFolder(0, 0));
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen s;
+    if (taken) {
+      fs::create_directories(fs::path(Dir()).parent_path());
+      std::ofstream(Dir()) << "a file of the same name";
+    } else {
+      Save(s, "Gone");
+      NoticeOk(s);
+    }
+    s.state = 0;
+    s.previousScreen = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Until(s, 11));
+    for (int i = 0; i < 100 && s.checkStep < 2; ++i) Frame(s);
+    ASSERT_EQ(s.checkStep, 2);
+    if (!taken) fs::remove_all(Dir());  // the listing is on its way
+    ASSERT_TRUE(Until(s, 3, -1, 100)) << "still at state " << s.state << " check step " << s.checkStep;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s.notice, 6) << "the card error";
+    EXPECT_NE(out.find("the save directory BAKZQP-43156ZOR was found, but its listing answers that it is missing"),
+              std::string::npos)
+        << out;
+    if (taken) {
+      EXPECT_TRUE(fs::is_regular_file(Dir())) << "the file is kept";
+    }
+    // Confirmed, the card is checked again: the file still stands in the way; the gone
+    // directory is missing and the empty browser follows.
+    Frame(s, kCross);
+    ASSERT_TRUE(Until(s, taken ? 3 : 15, -1, 200));
+    if (!taken) {
+      EXPECT_EQ(s.directoryExists, 0);
+    }
+  }
+}
+
+// A damaged icon description in the save directory (random bytes, cut short, its magic
+// broken) is named once, written again, and the browser follows; the saves stay.
+TEST_F(Browser, ADamagedIconDescriptionIsNamedAndWrittenAgain) {
+  const struct {
+    const char* what;
+    int size;       // of the damaged file
+    int flip;       // a byte xored with 0x55, or -1
+    const char* said;
+  } cases[] = {
+      {"random bytes", kIconSysBytes, -2, "not with its magic KV2D"},
+      {"cut short", 500, -1, "its size is 500 bytes, not 964"},
+      {"its magic broken", kIconSysBytes, 2, "it begins 4b 56 67 44, not with its magic KV2D"},
+  };
+  const std::vector<uint8_t> built(IconSysRecordBytes(), IconSysRecordBytes() + kIconSysBytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(plat::McHostSlotFolder(0, 0));
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen s;
+    Save(s, "Kept");
+    NoticeOk(s);
+    const std::vector<uint8_t> game = Bytes(Dir() + "/011Kept");
+    std::vector<uint8_t> damaged(built.begin(), built.begin() + c.size);
+    if (c.flip >= 0) damaged[size_t(c.flip)] ^= 0x55;
+    uint32_t r = 7;
+    if (c.flip == -2) {
+      for (uint8_t& b : damaged) b = uint8_t((r = r * 1103515245u + 12345u) >> 16);
+    }
+    std::ofstream(Dir() + "/icon.sys", std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()), c.size);
+    for (int visit = 0; visit < 2; ++visit) {
+      plat::McHostReset();
+      MemCardRequest::Start();
+      MemsaveScreen fresh;
+      fresh.previousScreen = 0;
+      testing::internal::CaptureStdout();
+      const bool shown = Until(fresh, 15, 0, 600);
+      const std::string out = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(shown) << out;
+      const size_t named = out.find("icon.sys in the save directory is damaged (");
+      if (visit == 0) {
+        EXPECT_NE(named, std::string::npos) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_EQ(out.find("icon.sys", named + 1), std::string::npos) << "named once:\n" << out;
+      } else {
+        EXPECT_EQ(named, std::string::npos) << "the description written again is sound:\n" << out;
+      }
+      EXPECT_EQ(Bytes(Dir() + "/icon.sys"), built);
+      EXPECT_EQ(Bytes(Dir() + "/011Kept"), game);
+      EXPECT_EQ(fresh.rows[0].kind, 1);
+    }
+  }
+}
+
 TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
   MemsaveScreen s;
   Save(s, "Good");
@@ -299,9 +439,18 @@ TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
   game[500] ^= 1;
   std::ofstream(Dir() + "/111Bad", std::ios::binary).write(reinterpret_cast<const char*>(game.data()), long(game.size()));
   SetGameSetting(LowMem_Settings(), 5, 7);
-  for (int row : {1, 2}) {
-    EXPECT_EQ(Load(s, row), 0) << row;
+  // The notice is the game's own; the log says what the check found.
+  const struct {
+    int row;
+    const char* said;
+  } cases[] = {{1, "Load of 111Bad refused: bad sum ("},
+               {2, "Load of 211Long refused: the card lists it at 400000 bytes, not 383824.\n"}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Load(s, c.row), 0) << c.row;
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(s.notice, 1) << "Load failed.";
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
     EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 7);
   }
 }
@@ -433,13 +582,16 @@ TEST_F(Browser, CardTroubleOnTheWayEndsInANotice) {
     const char* what;
     Where where;
     int notice;  // 6 the card error, 0 "Save failed."
+    const char* said;  // the log's reason, for a failed save
   } cases[] = {
-      {"the check's listing fails as it starts", kListing, 6},
-      {"the listing after a notice fails as it starts", kRelisting, 6},
-      {"deleting a save fails", kDelete, 6},
-      {"deleting the last save's directory fails", kPurge, 6},
-      {"the card fills up under the game file's write", kWriteFull, 0},
-      {"the card has no room for the game file's entry", kOpenFull, 0},
+      {"the check's listing fails as it starts", kListing, 6, "the save directory BAKZQP-43156ZOR was found, but its listing failed"},
+      {"the listing after a notice fails as it starts", kRelisting, 6, ""},
+      {"deleting a save fails", kDelete, 6, ""},
+      {"deleting the last save's directory fails", kPurge, 6, ""},
+      {"the card fills up under the game file's write", kWriteFull, 0,
+       "Save of 011Full failed: the card's write answered -3 (no room on the card).\n"},
+      {"the card has no room for the game file's entry", kOpenFull, 0,
+       "Save of 011Full failed: the card's open answered -3 (no room on the card).\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -454,6 +606,7 @@ TEST_F(Browser, CardTroubleOnTheWayEndsInANotice) {
         Save(s, "Two", 1);
       }
     }
+    testing::internal::CaptureStdout();
     switch (c.where) {
       case kListing:
         s.state = 0;
@@ -495,7 +648,9 @@ TEST_F(Browser, CardTroubleOnTheWayEndsInANotice) {
     }
     plat::McHostStartAnswer(0);
     plat::McHostFinishAnswer(0, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(noticed) << "state " << s.state << " step " << s.browserStep << "/" << s.checkStep;
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
     // The answer closes the notice; the card is looked at again from state 2.
     bool checked = false;
     for (int i = 0; i < 60 && !checked; ++i) {

@@ -12,6 +12,7 @@
 
 const char* const kIconSysName = "icon.sys";
 const char* const kIconFileName = "slime1.ico";
+constexpr char kIconSysMagic[4] = {'K', 'V', '2', 'D'};
 
 const SaveRegion kSaveRegions[12] = {
     {0, 956, int(lowmem::kAwards)},
@@ -152,7 +153,7 @@ int SaveRecordApply(const uint8_t* work, int size) {
 void IconSysBuild(uint8_t* out) {
   static_assert(std::endian::native == std::endian::little, "the card's records are little-endian");
   IconSysRecord r{};
-  std::memcpy(r.magic, "KV2D", 4);
+  std::memcpy(r.magic, kIconSysMagic, 4);
   r.secondLineOffset = 16;  // "ZOR 2004" fills the first line; the second stays empty
   r.transparency = 96;
   const int32_t corners[4][4] = {{128, 0, 0, 0}, {0, 128, 0, 0}, {0, 0, 128, 0}, {128, 128, 128, 0}};
@@ -166,6 +167,37 @@ void IconSysBuild(uint8_t* out) {
   MemCardRequest::TitleToCard("ZOR 2004", r.title);
   for (char* icon : {r.listIcon, r.copyIcon, r.deleteIcon}) std::memcpy(icon, kIconFileName, std::strlen(kIconFileName));
   std::memcpy(out, &r, kIconSysBytes);
+}
+
+std::string IconSysProblem(const uint8_t* bytes, int size) {
+  char why[96];
+  if (size != kIconSysBytes) {
+    std::snprintf(why, sizeof why, "its size is %d bytes, not %d", size, kIconSysBytes);
+    return why;
+  }
+  if (std::memcmp(bytes, kIconSysMagic, 4) != 0) {
+    std::snprintf(why, sizeof why, "it begins %02x %02x %02x %02x, not with its magic KV2D", bytes[0], bytes[1], bytes[2],
+                  bytes[3]);
+    return why;
+  }
+  return "";
+}
+
+std::string SaveIconProblem(const uint8_t* icon) {
+  bool zeros = true;
+  for (int i = 0; i < kIconFileBytes && zeros; ++i) zeros = icon[i] == 0;
+  if (zeros) return "holds nothing but zeros";
+  if (std::memcmp(icon, kSaveIconTag, sizeof kSaveIconTag) != 0) return "does not begin with the save icon's tag";
+  return "";
+}
+
+bool SaveIconRefused(uint8_t* icon) {
+  const std::string why = SaveIconProblem(icon);
+  if (why.empty()) return false;
+  std::memset(icon, 0, size_t(kIconFileBytes));
+  std::printf("The save icon file Frontend\\Art\\SaveIcon\\slime1.ico %s: saves go without their save icon.\n",
+              why.c_str());
+  return true;
 }
 
 uint8_t* IconSysRecordBytes() {

@@ -68,6 +68,20 @@ static_assert(sizeof(IconSysRecord) == 964, "icon.sys is 964 bytes");
 
 // The 964-byte icon description.
 void IconSysBuild(uint8_t* out);
+// Why an icon description read from the card (`size` bytes) is not one: its size or its
+// magic; empty when it is.
+std::string IconSysProblem(const uint8_t* bytes, int size);
+
+// The save icon file begins with this tag (its terminating zero included); the rest is the
+// icon model, which the front end only copies.
+constexpr char kSaveIconTag[16] = "KORVO CARD ICON";
+// Why the 89,712 bytes read from the disc's save icon file are not a save icon: nothing but
+// zeros, or another beginning than the tag. Empty when they are.
+std::string SaveIconProblem(const uint8_t* icon);
+// The icon just read from the disc into `icon`: one that is no save icon is not copied onto
+// the card as the save's icon (its bytes go back to zeros), and the file and why are named.
+// Whether it was refused.
+bool SaveIconRefused(uint8_t* icon);
 uint8_t* IconSysRecordBytes();  // the one built at the card layer's start
 
 // Kind of a save (what follows its load) by game mode (setting 44); 0 with a message for

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/league_data.h"
 #include "core/player_stats.h"
 #include "frontend/shell/user_records.h"
+#include "tools/card_art.h"
 
 namespace {
 
@@ -127,6 +129,43 @@ TEST(SaveFiles, IconDescription) {
   EXPECT_EQ(offsetof(IconSysRecord, copyIcon), 324u);
   EXPECT_EQ(offsetof(IconSysRecord, deleteIcon), 388u);
   EXPECT_EQ(offsetof(IconSysRecord, reserved2), 452u);
+}
+
+// The disc's save icon as the front end takes it at start-up: the sample disc's own is
+// taken untouched; one of random bytes, of zeros, or with its tag damaged is named with
+// why, and goes back to zeros rather than onto the card as the save's icon.
+TEST(SaveFiles, SaveIconsThatAreNoneAreRefusedByName) {
+  const std::vector<uint8_t> sample = cardart::IconFile();
+  std::vector<uint8_t> random(sample.size()), tagged = sample;
+  uint32_t r = 11;
+  for (uint8_t& b : random) b = uint8_t((r = r * 1103515245u + 12345u) >> 16);
+  tagged[3] ^= 0x20;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> icon;
+    const char* said;  // empty: taken
+  } cases[] = {
+      {"the sample disc's", sample, ""},
+      {"random bytes", random, "does not begin with the save icon's tag"},
+      {"its tag damaged", tagged, "does not begin with the save icon's tag"},
+      {"zeros", std::vector<uint8_t>(sample.size()), "holds nothing but zeros"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> area = c.icon;
+    testing::internal::CaptureStdout();
+    const bool refused = SaveIconRefused(area.data());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refused, *c.said != '\0') << c.what;
+    if (refused) {
+      EXPECT_EQ(out, std::string("The save icon file Frontend\\Art\\SaveIcon\\slime1.ico ") + c.said +
+                         ": saves go without their save icon.\n")
+          << c.what;
+      EXPECT_EQ(area, std::vector<uint8_t>(sample.size())) << c.what;
+    } else {
+      EXPECT_EQ(out, "") << c.what;
+      EXPECT_EQ(area, c.icon) << c.what;
+    }
+  }
 }
 
 TEST(SaveFiles, NamesKindsAndTypes) {

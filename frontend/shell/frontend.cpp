@@ -14,6 +14,7 @@
 #include "core/player_stats.h"
 #include "core/system.h"
 #include "core/timer.h"
+#include "frontend/card/save_files.h"
 #include "frontend/roster/card_renderer.h"
 #include "frontend/roster/idle_decoration.h"
 #include "frontend/season/player_ratings.h"
@@ -343,9 +344,9 @@ int Init(int cold) {
     std::fflush(stdout);
     std::fprintf(stderr, "KZQP_431: the disc %s has no whole Frontend\\Art\\SaveIcon\\slime1.ico: saves go without their "
                  "save icon\n", plat::DiscImagePath().c_str());
-  } else if (AllZero(g_saveIcon + kSaveIconOffset, kSaveIconFileBytes))
-    std::printf("The save icon file Frontend\\Art\\SaveIcon\\slime1.ico holds nothing but zeros: saves go without "
-                "their save icon.\n");
+  } else {
+    SaveIconRefused(g_saveIcon + kSaveIconOffset);
+  }
   Progress(0.51f);
   g_feMugMan = new FeMugMan(0);
   Progress(0.54f);
