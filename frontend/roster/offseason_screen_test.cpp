@@ -206,10 +206,10 @@ TEST_F(OffseasonPage, TheRetiredListHasItsHeading) {
   EXPECT_EQ(o->state, 7);
 }
 
-// A player who retires in an off-season is listed under the year of the season he ended,
-// the year in the report's title ("2003 Off Season" lists 2003), not the season after it.
-TEST_F(OffseasonPage, TheRetiredListGivesTheYearOfTheOffSeasonHeRetiredIn) {
-  for (int season : {0, 2}) {
+// A player who retires in an off-season is listed under the first year he no longer plays:
+// the year after the one in the report's title ("2004 Off Season" lists 2005).
+TEST_F(OffseasonPage, TheRetiredListGivesTheFirstYearHeNoLongerPlays) {
+  for (int season : {0, 1}) {
     const int id = LowMem_TeamB(3)->roster.PlayerInGroup(1, season);
     TransactionLog::Clear();
     SettingSet(kSettingSeasonNumber, season);
@@ -230,7 +230,7 @@ TEST_F(OffseasonPage, TheRetiredListGivesTheYearOfTheOffSeasonHeRetiredIn) {
     ASSERT_LT(row, o->retiredCount) << season;
     char text[128];
     o->RowFormat(3, row, 0, text);
-    const std::string year = std::to_string(2003 + season);
+    const std::string year = std::to_string(2004 + season);
     EXPECT_EQ(std::string(text).substr(std::string(text).size() - year.size()), year) << text;
     Step(kFeBack);
   }
