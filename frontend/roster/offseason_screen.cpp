@@ -461,7 +461,8 @@ int OffseasScreen::Update() {
       TitleSet("Retired Players");
       if (g_feFontEngine && !g_feFontEngine->Live(heading)) {
         const float at[2] = {120, 308};
-        heading = g_feFontEngine->StringAdd("Player^m300^Year Retired", at, 0, 1, 10, 100);
+        // On the rod's dark bar, as its plain texts.
+        heading = g_feFontEngine->StringAdd("Player^m300^Year Retired", at, 0, 1, kFeRodTextPlain, 100);
         g_feFontEngine->StringShadowSet(heading, 1);
       }
       ListFree(1);

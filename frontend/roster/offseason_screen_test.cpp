@@ -181,8 +181,8 @@ TEST_F(OffseasonPage, AnEmptyLogOpensOnTheMenuAndTheBoxesSayTheirRecords) {
   }
 }
 
-// The retired players' list stands under its title and its column heading; the heading
-// goes with the list when Triangle returns to the menu.
+// The retired players' list stands under its title and its column heading, which reads on
+// the rod's dark bar; the heading goes with the list when Triangle returns to the menu.
 TEST_F(OffseasonPage, TheRetiredListHasItsHeading) {
   PlayerRecord* gone = LowMem_Player(LowMem_TeamB(3)->roster.PlayerInGroup(1, 0));
   gone->b[PlayerRecord::kAvailability] = uint8_t(-1);
@@ -200,6 +200,7 @@ TEST_F(OffseasonPage, TheRetiredListHasItsHeading) {
   std::string heading;
   for (int i = 0; i < h.metric.segmentCount; ++i) heading += fonts_->StoreText(h.metric.segmentText[i]);
   EXPECT_EQ(heading, "PlayerYear Retired");
+  fetest::ExpectReadsOnDarkPanel(*palette_, *fonts_, o->heading);
   Step(kFeBack);
   EXPECT_FALSE(fonts_->Live(o->heading));
   for (int i = 0; i < 5 && o->state != 7; ++i) Step();
