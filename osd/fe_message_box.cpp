@@ -83,6 +83,7 @@ const Text kTexts[] = {
 constexpr int kSoundAnswer = 9, kSoundSlideIn = 12, kSoundTitleUp = 22, kSoundTitleDown = 23, kSoundSlideOut = 13;
 constexpr float kLineStep = 23.0f;  // font 1's 18 and 5 between lines
 constexpr int kTitleDepth = 20;      // the title box, the farthest of the box's parts
+constexpr int kStripColour = 10;
 // How far the boxes' edge stroke, drawn astride their outline, shows outside it: a page
 // string whose letters this reaches stands partly under the box.
 constexpr float kRimOut = 3.0f;
@@ -221,7 +222,10 @@ void FeMessageBox::BodySet() {
   // An opaque body: the title box stands behind it down to the legend strip, and through a
   // see-through body its outline and its darker middle would cut across the message lines.
   bodyBox.Init(int32_t(bodyW), int32_t(bodyH), 0, 1, 2, 18);
-  bodyBox.TabSet(14, 1, 36);
+  // The legend strip in the body's own black: on the dark grey 14 the legend's button
+  // pictures, a sign in its colour on a dark badge, read at under 4.5 (the square's pink at
+  // 3.96), on black at 4.5 and more.
+  bodyBox.TabSet(kStripColour, 1, 36);
 }
 
 void FeMessageBox::Open(int index, int n1, int n2, int n3) {

@@ -17,8 +17,10 @@ class FeMessageBox {
   static constexpr int kTemplates = 308;
   static constexpr int kMostLines = 16;
   static constexpr int kLineChars = 127;
-  // Palette colours of the box's texts. The body and the title's box are opaque and dark, so
-  // the title (as a rod's title), the lines and the legend's words are near-white; names keep
+  // Palette colours of the box's texts on its opaque dark boxes. The title (as a rod's
+  // title), the lines and the legend are near-white 19: drawn as measured on the box, the red
+  // 15 of a title reads at 2.5 or less on the title box, the grey 0 of the lines at 3.6 on the
+  // body and of the legend at 1.9 to 2.3 on its strip, 19 at 4.5 or more on each. Names keep
   // their own colours (clubs light blue, players yellow), which read on the dark body too.
   static constexpr int kTitleColour = 19, kTextColour = 19, kClubColour = 9, kPlayerColour = 4;
 

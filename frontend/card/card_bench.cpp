@@ -12,7 +12,7 @@
 #include "frontend/card/memsave_screen.h"
 #include "frontend/card/save_files.h"
 #include "frontend/shell/fe_keyboard.h"
-#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_pads_testkit.h"
 #include "platform/heap.h"
 #include "platform/memcard.h"
 

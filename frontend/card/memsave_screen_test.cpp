@@ -21,7 +21,7 @@
 #include "frontend/card/mem_card_request.h"
 #include "frontend/card/save_files.h"
 #include "frontend/shell/fe_keyboard.h"
-#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_pads_testkit.h"
 #include "frontend/shell/frontend.h"
 #include "frontend/shell/user_records.h"
 #include "osd/fe_box.h"

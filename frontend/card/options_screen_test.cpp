@@ -92,7 +92,7 @@ TEST_F(Options, VolumeRows) {
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_test_plates.h"
-#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_pads_testkit.h"
 
 namespace {
 

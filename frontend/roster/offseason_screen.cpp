@@ -167,11 +167,11 @@ void OffseasScreen::RowFormat(int user, int row, int selected, char* text) const
       return;
     case kRetiredList: {
       NameOf(row >= 0 && row < retiredCount ? retired[row] : -1, name);
-      // A retired player's contract byte holds the complement of the season he retired after
-      // (-1 after the first, 2003's): the year is that season's, the one whose off-season
-      // report dates his retirement, not the season after it.
+      // A retired player's contract byte holds -1 minus the season counter of the off-season he
+      // retired in (-1 in the 2003 off-season): 2003 minus it is the first year he no longer
+      // plays, the season after the one whose report dates his retirement.
       const int byte = row >= 0 && row < retiredCount ? LowMem_Player(retired[row])->Availability() : -1;
-      std::snprintf(text, 128, "^c%d^%.24s ^m350^^c%d^%d", plain, name, plain, 2003 + (-1 - byte));
+      std::snprintf(text, 128, "^c%d^%.24s ^m350^^c%d^%d", plain, name, plain, 2003 - byte);
       return;
     }
     default:
@@ -461,7 +461,8 @@ int OffseasScreen::Update() {
       TitleSet("Retired Players");
       if (g_feFontEngine && !g_feFontEngine->Live(heading)) {
         const float at[2] = {120, 308};
-        heading = g_feFontEngine->StringAdd("Player^m300^Year Retired", at, 0, 1, 10, 100);
+        // On the rod's dark bar, as its plain texts.
+        heading = g_feFontEngine->StringAdd("Player^m300^Year Retired", at, 0, 1, kFeRodTextPlain, 100);
         g_feFontEngine->StringShadowSet(heading, 1);
       }
       ListFree(1);

@@ -181,8 +181,8 @@ TEST_F(OffseasonPage, AnEmptyLogOpensOnTheMenuAndTheBoxesSayTheirRecords) {
   }
 }
 
-// The retired players' list stands under its title and its column heading; the heading
-// goes with the list when Triangle returns to the menu.
+// The retired players' list stands under its title and its column heading, which reads on
+// the rod's dark bar; the heading goes with the list when Triangle returns to the menu.
 TEST_F(OffseasonPage, TheRetiredListHasItsHeading) {
   PlayerRecord* gone = LowMem_Player(LowMem_TeamB(3)->roster.PlayerInGroup(1, 0));
   gone->b[PlayerRecord::kAvailability] = uint8_t(-1);
@@ -200,16 +200,17 @@ TEST_F(OffseasonPage, TheRetiredListHasItsHeading) {
   std::string heading;
   for (int i = 0; i < h.metric.segmentCount; ++i) heading += fonts_->StoreText(h.metric.segmentText[i]);
   EXPECT_EQ(heading, "PlayerYear Retired");
+  fetest::ExpectReadsOnDarkPanel(*palette_, *fonts_, o->heading);
   Step(kFeBack);
   EXPECT_FALSE(fonts_->Live(o->heading));
   for (int i = 0; i < 5 && o->state != 7; ++i) Step();
   EXPECT_EQ(o->state, 7);
 }
 
-// A player who retires in an off-season is listed under the year of the season he ended,
-// the year in the report's title ("2003 Off Season" lists 2003), not the season after it.
-TEST_F(OffseasonPage, TheRetiredListGivesTheYearOfTheOffSeasonHeRetiredIn) {
-  for (int season : {0, 2}) {
+// A player who retires in an off-season is listed under the first year he no longer plays:
+// the year after the one in the report's title ("2004 Off Season" lists 2005).
+TEST_F(OffseasonPage, TheRetiredListGivesTheFirstYearHeNoLongerPlays) {
+  for (int season : {0, 1}) {
     const int id = LowMem_TeamB(3)->roster.PlayerInGroup(1, season);
     TransactionLog::Clear();
     SettingSet(kSettingSeasonNumber, season);
@@ -230,7 +231,7 @@ TEST_F(OffseasonPage, TheRetiredListGivesTheYearOfTheOffSeasonHeRetiredIn) {
     ASSERT_LT(row, o->retiredCount) << season;
     char text[128];
     o->RowFormat(3, row, 0, text);
-    const std::string year = std::to_string(2003 + season);
+    const std::string year = std::to_string(2004 + season);
     EXPECT_EQ(std::string(text).substr(std::string(text).size() - year.size()), year) << text;
     Step(kFeBack);
   }

@@ -13,7 +13,7 @@
 #include "core/event_man.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_hint_popup.h"
-#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_pads_testkit.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/menu_screen.h"

@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontend/season/awards.h"
 #include "frontend/season/playoff_seeding.h"
 #include "frontend/season/season_fixture.h"
+#include "frontend/shell/fe_movie.h"
 #include "frontend/shell/fe_test_widgets.h"
 #include "osd/fe_test_plates.h"
 #include "osd/fe_pools.h"
@@ -207,10 +209,55 @@ TEST_F(Bracket, TheDecidedFinalShowsItsChampion) {
   PlayoffSeries::FieldSet(6, kWinner, 15);
   screen->BracketDraw();
   ASSERT_TRUE(fonts_->Live(screen->championName));
-  EXPECT_NE(Text(screen->championName).find(Nick(15)), std::string::npos) << Text(screen->championName);
+  const std::string said = Text(screen->championName);
+  EXPECT_NE(said.find("Champions: "), std::string::npos) << said;
+  EXPECT_NE(said.find(Nick(15)), std::string::npos) << said;
   const FeBox* box = installed.boxes.Get(screen->championBox);
   ASSERT_NE(box, nullptr);
   EXPECT_GE(fetest::ReadsOverPlate(*palette_, 4, *box), 4.5);
+  // The box, centred under the logo at x 350, holds its line and stays clear of the first
+  // round's boxes on either side (the left ones end at 230, the right ones start at 470).
+  EXPECT_GE(box->w, fonts_->StringWidthGet(screen->championName) + 16);
+  EXPECT_LE(box->w, 2 * (350 - 230));
+}
+
+// A final decided by the simulation shows its champion as a played one does: the final's
+// movie when a user's club wins it (both finalists are users' here), none when two computer
+// clubs play it.
+TEST_F(Bracket, ASimulatedFinalThatAUsersClubWinsPlaysTheFinalsMovie) {
+  static std::vector<std::string> movies;
+  g_feMovieHook = [](const char* path, int) { movies.push_back(path); };
+  SettingSet(kLength, 1);
+  SettingSet(kSettingGameMode, 6);
+  const struct {
+    int user1, user2;
+    std::vector<std::string> movies;
+  } cases[] = {{3, 15, {"Frontend/Movies/WS.pss"}}, {255, 255, {}}};
+  for (const auto& c : cases) {
+    movies.clear();
+    SettingSet(kSettingUser1Club, c.user1);
+    SettingSet(kSettingUser2Club, c.user2);
+    for (int s = 0; s < 6; ++s) PlayoffSeries::FieldSet(s, kWinner, F(s, kClubA));
+    PlayoffSeries::FieldSet(6, kReady, 1);
+    PlayoffSeries::FieldSet(6, kClubA, 15);
+    PlayoffSeries::FieldSet(6, kClubB, 3);
+    PlayoffSeries::FieldSet(6, kWinner, PoTreeScreen::kNobody);
+    PlayoffSeries::FieldSet(6, kWinsA, 0);
+    PlayoffSeries::FieldSet(6, kWinsB, 0);
+    PlayoffSeries::FieldSet(6, kPlayed, 0);
+    screen->selected = 6;
+    screen->simMode = 1;
+    screen->delay = 1;
+    screen->state = 4;
+    manager_->currentScreen = 39;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5 && screen->state == 4; ++i) Frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(F(6, kWinner), PoTreeScreen::kNobody) << c.user1;
+    EXPECT_NE(out.find("Champions: "), std::string::npos) << out;
+    EXPECT_EQ(movies, c.movies) << c.user1;
+  }
+  g_feMovieHook = nullptr;
 }
 
 // The SIMULATE box's choices and the score box's lines stand over the box's body and stay

@@ -73,15 +73,39 @@ TEST_F(Stats, TheCompetitionsClubsFollowTheGameMode) {
   for (int club : {1, 2, 3, 4, 15, 17, 20, 21}) EXPECT_EQ(seen[club], 1) << club;
 }
 
-TEST_F(Stats, TheClubsModelTurns) {
+// The club's model comes in at scale 0, grows to 4 over 8 frames after 16 and turns; on
+// leaving it shrinks away and its slot is freed.
+TEST_F(Stats, TheClubsModelGrowsInAndTurns) {
   FeClumpMan clumps(nullptr, nullptr, 1, 0, 0.5f);
   g_feClumpMan = &clumps;
   Enter();
-  ASSERT_GE(screen->clubModel, 0);
-  const float* angle = clumps.slots[screen->clubModel].mover.angle;
-  const float before = angle[1];
-  for (int frame = 0; frame < 20; ++frame) clumps.Render(0);
-  EXPECT_GT(angle[1], before) << "the club's model stands still";
+  const int slot = screen->clubModel;
+  ASSERT_GE(slot, 0);
+  const FeMover& m = clumps.slots[slot].mover;
+  EXPECT_EQ(m.scaleX, 0.0f);
+  EXPECT_EQ(m.scaleZ, 1.0f) << "a model of no depth is not seen";
+  const float before = m.angle[1];
+  for (int frame = 1; frame <= 24; ++frame) {
+    clumps.Render(0);
+    if (frame == 16) {
+      EXPECT_EQ(m.scaleX, 0.0f) << "grown before its delay";
+    }
+    if (frame == 20) {
+      EXPECT_GT(m.scaleX, 0.0f);
+      EXPECT_LT(m.scaleX, 4.0f);
+    }
+  }
+  EXPECT_EQ(m.scaleX, 4.0f);
+  EXPECT_EQ(m.scaleY, 4.0f);
+  EXPECT_GT(m.angle[1], before) << "the club's model stands still";
+  // L1 shows another club's model at the same size.
+  Frame(0x4);
+  clumps.Render(0);
+  EXPECT_EQ(m.scaleX, 4.0f);
+  Frame(kFeBack);
+  EXPECT_LT(screen->clubModel, 0);
+  for (int frame = 0; frame < 8; ++frame) clumps.Render(0);
+  EXPECT_EQ(clumps.Get(slot), nullptr) << "the model is left behind";
   g_feClumpMan = nullptr;
 }
 

@@ -288,7 +288,8 @@ void StatsScreen::Leave() {
   if (g_feListMan != nullptr && selector >= 0) g_feListMan->Reset(selector);
   selector = -1;
   for (int32_t* s : {&playersLabel, &totalsLabel, &clubName, &heading, &totals}) osdw::TextFadeOut(*s, 15);
-  if (g_feClumpMan != nullptr && clubModel >= 0) g_feClumpMan->Free(clubModel);
+  // The model shrinks away and is freed when it is gone.
+  if (g_feClumpMan != nullptr && clubModel >= 0) g_feClumpMan->ScaleStart(clubModel, 8, 0, nullptr, 0, 1, 4.0f, 0);
   clubModel = -1;
   osdw::ListFadeOut(list, 15);
   exitCode = -1;
@@ -347,7 +348,11 @@ int StatsScreen::Update() {
       totalsLabel = osdw::Text("Team Totals", 80, 70, 0, 0, kFeRodTextPlain, 40);
       clubName = osdw::Text(ClubName(club), 497, 348, 1, 2, 9, 40);
       if (g_feClumpMan != nullptr) {
+        // Added at scale 0, the model grows to its size as the rows come in, as on the
+        // match's statistics page.
         clubModel = g_feClumpMan->AddSpinning(ClubModel(club), 0, 270, 390, 100, 0);
+        g_feClumpMan->ScaleSet(clubModel, 0, 0, 1.0f);
+        g_feClumpMan->ScaleStart(clubModel, 8, 16, nullptr, 0, 0, 0, 4.0f);
         g_feClumpMan->LightingSet(clubModel, 1);
       }
       PlayersSort(false);

@@ -94,7 +94,6 @@ int FEAudio::FrontEndButtons(int event, const void* payload, uint64_t user) {
   }
   if (sound >= 0) {
     SoundMan::PlaySound(kSubmixButtons, 0, sound, nullptr);
-    ++a->plays;
     if (code != 3 && code != kScrollCode) a->stopRequest = 1;
   }
   a->lastCode = code;

@@ -33,5 +33,4 @@ class FEAudio {
   int32_t stopRequest = 0;
   uint8_t repeat[kCodes] = {};
   int32_t lastCode = -1;
-  int32_t plays = 0;  // interface sounds played (tests)
 };

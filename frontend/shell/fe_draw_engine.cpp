@@ -243,10 +243,9 @@ void FeDrawEngine::StadiumLoad() {
   stadiumCamera.SetNearClip(0.1f);
   stadiumCamera.SetFarClip(1500.0f);
   World::AddCamera(stadiumCamera.GetEngineCamera());
-  PositionSet(&stadiumCamera, kStart);
   World::CameraSetup(&stadiumCamera);
   World::SetMipKBias(-16);
-  OrbitY(&stadiumCamera, kPivot, 180);
+  BackdropPlace(&stadiumCamera);
   ambient.Create(2);
   ambient.SetWorldLighting(0);
   ambient.SetAtomicLighting(1);
@@ -271,16 +270,6 @@ void FeDrawEngine::BackdropPlace(::Camera* camera) {
 }
 
 void FeDrawEngine::BackdropTurn(::Camera* camera) { OrbitY(camera, kPivot, kTurnPerFrame); }
-
-float FeDrawEngine::BackdropAngle(::Camera* camera) {
-  // The heading of the camera's offset from the pivot about the vertical axis turns as
-  // much as the camera; the start lies half a turn from the placing position.
-  Frame* f = camera != nullptr ? camera->GetFrame() : nullptr;
-  if (f == nullptr) return 0;
-  const float dx = f->modelling.pos.x - kPivot[0], dz = f->modelling.pos.z - kPivot[2];
-  const float sx = kPivot[0] - kStart[0], sz = kPivot[2] - kStart[2];
-  return std::atan2(sz * dx - sx * dz, sx * dx + sz * dz) * 57.2957795f;
-}
 
 // The strip along the bottom of the screen: a grey outline, then the ground texture
 // repeated 80 times across and 8 down, darkened nearly to black. It lies just in front of the idle ball

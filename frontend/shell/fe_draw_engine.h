@@ -37,8 +37,6 @@ class FeDrawEngine {
   // The stadium camera at its start: on the far side of the orbit pivot. One frame's turn.
   static void BackdropPlace(::Camera* camera);
   static void BackdropTurn(::Camera* camera);
-  // How far the camera has turned about the pivot since it was placed, in degrees.
-  static float BackdropAngle(::Camera* camera);
 
   EngineCamera* Camera() const { return camera; }
   // A view of the whole camera raster (a camera-texture shell over its pixels), or null

@@ -54,6 +54,16 @@ TEST(BottomStrip, TheParkBehindItComesOutOneEvenDarkBand) {
 
 class Backdrop : public worldtest::WorldTest {};
 
+// How far the camera has turned about the pivot (0, 15, -90) since it was placed, in degrees:
+// the heading of its offset from the pivot turns as much as the camera, and the placing
+// position (0, 30, -200) lies half a turn from the start.
+float TurnedAngle(::Camera* camera) {
+  const Matrix& m = camera->GetFrame()->modelling;
+  const float dx = m.pos.x - 0, dz = m.pos.z - (-90);
+  const float sx = 0 - 0, sz = -90 - (-200);
+  return std::atan2(sz * dx - sx * dz, sx * dx + sz * dz) * 57.2957795f;
+}
+
 // The stadium camera circles the pivot at 0.033 degrees a frame, keeping its distance and
 // height and facing the pivot: 60 frames turn it 1.98 degrees.
 TEST_F(Backdrop, SixtyFramesTurnTheParkByOneDegreeAndNinetyEightHundredths) {
@@ -62,14 +72,14 @@ TEST_F(Backdrop, SixtyFramesTurnTheParkByOneDegreeAndNinetyEightHundredths) {
   FeDrawEngine::BackdropPlace(&camera);
   const Matrix& m = camera.GetFrame()->modelling;
   EXPECT_NEAR(m.pos.z, 20.0f, 1e-3f) << "the far side of the pivot";
-  EXPECT_NEAR(FeDrawEngine::BackdropAngle(&camera), 0.0f, 1e-3f);
+  EXPECT_NEAR(TurnedAngle(&camera), 0.0f, 1e-3f);
   for (int frame = 1; frame <= 60; ++frame) {
     FeDrawEngine::BackdropTurn(&camera);
     if (frame == 30) {
-      EXPECT_NEAR(std::fabs(FeDrawEngine::BackdropAngle(&camera)), 0.99f, 2e-3f);
+      EXPECT_NEAR(std::fabs(TurnedAngle(&camera)), 0.99f, 2e-3f);
     }
   }
-  EXPECT_NEAR(std::fabs(FeDrawEngine::BackdropAngle(&camera)), 1.98f, 2e-3f);
+  EXPECT_NEAR(std::fabs(TurnedAngle(&camera)), 1.98f, 2e-3f);
   const float dx = m.pos.x - 0, dz = m.pos.z - (-90);
   EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 110.0f, 1e-2f) << "the same distance from the pivot";
   EXPECT_NEAR(m.pos.y, 30.0f, 1e-3f);

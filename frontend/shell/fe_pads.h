@@ -9,8 +9,8 @@
 void FePadsRead();
 // pad 0, 1 or -1 for either: the frame's new presses, masked.
 uint32_t FePressed(int pad, uint32_t mask);
-// Tests set the presses of the frame directly.
-void FePressesSet(uint32_t pad0, uint32_t pad1);
+// The frame's new presses of controllers 1 and 2, as FePadsRead took them.
+extern uint32_t g_fePresses[2];
 // Posts interface sound `code` (event 2).
 void FeSoundPost(int code);
 

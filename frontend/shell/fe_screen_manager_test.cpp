@@ -12,7 +12,7 @@
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_movie.h"
-#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_pads_testkit.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 
 #include "core/event_man.h"
 #include "frontend/shell/fe_hint_popup.h"
-#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_movie.h"
+#include "frontend/shell/fe_pads_testkit.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/menu_screen.h"
 #include "osd/fe_font.h"
@@ -44,6 +45,9 @@ class Fixture : public ::testing::Test {
     g_menuScreen = new MenuScreen();
     g_feScreenManager = manager_ = new FeScreenManager();
     FePressesSet(0, 0);
+    // The screens play no movie here (the bracket's after a final that a user's club wins):
+    // a test that looks for one sets its own hook.
+    g_feMovieHook = [](const char*, int) {};
   }
   void TearDown() override {
     delete manager_;
@@ -64,6 +68,7 @@ class Fixture : public ::testing::Test {
     g_feScreenManager = nullptr;
     FeFontTable::Clear();
     FePressesSet(0, 0);
+    g_feMovieHook = nullptr;
   }
   // One frame: the presses, the screen, then the widgets' animations.
   void Frame(uint32_t presses = 0) {

@@ -18,7 +18,7 @@
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_model_view.h"
-#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_pads_testkit.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/frontend.h"

@@ -10,7 +10,7 @@
 #include "core/event_man.h"
 #include "core/league_data.h"
 #include "frontend/shell/fe_hint_popup.h"
-#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_pads_testkit.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/menu_screen.h"
 #include "frontend/teamsel/exhibition_screen.h"
