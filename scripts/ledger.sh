@@ -10,7 +10,7 @@
 #   game        a nine-inning computer game of a seed in which the home club homers
 #   person      a one-inning game that scripts/ledger_person.pads plays for both clubs: the
 #               bullpen opened, batters hit by hard pitches (one charges the mound), leads
-#               taken at first and pick-off throws (KORVO_FRAMES=15000)
+#               taken at first, steals and pick-off throws (KORVO_FRAMES=21000)
 #   exhibition  the front end's exhibition route (scripts/exhibition.pads through KZQP_431,
 #               MAINPLAY and KZQP_431 again)
 #   contest     a 10-entrant, 2-out LONGHIT contest played to its winner, controller 1
@@ -81,7 +81,7 @@ play_run() {
     person)
       { cat "$scripts/ledger_person.pads"; printf '\nrun 2\n0 stop\n'; } >"$st/pads"
       "$bin/mkleague" --park --innings 1 --pad home away >/dev/null
-      (cd "$bin" && KORVO_PADS="$st/pads" KORVO_FRAMES=15000 ./MAINPLAY) >>"$st/log" 2>&1 || status=$?
+      (cd "$bin" && KORVO_PADS="$st/pads" KORVO_FRAMES=21000 ./MAINPLAY) >>"$st/log" 2>&1 || status=$?
       ;;
     exhibition)
       (cd "$bin" && KORVO_PADS="$scripts/exhibition.pads" ./KZQP_431) >>"$st/log" 2>&1 || status=$?
