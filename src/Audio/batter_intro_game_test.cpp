@@ -123,7 +123,9 @@ TEST(BatterIntroGame, TheBatterIntroducedIsTheBatterAtThePlate) {
     EXPECT_EQ(*p.announcer, *p.batter);
     EXPECT_EQ(*p.music, *p.batter);
     // The game's first batter is met by the line-up's opener (113) instead.
-    if (p.commentary) EXPECT_EQ(*p.commentary, *p.batter);
+    if (p.commentary) {
+      EXPECT_EQ(*p.commentary, *p.batter);
+    }
   }
   // A whole half-inning's batters and the first of the next.
   EXPECT_GE(closed, 4) << text.substr(0, 2000);
