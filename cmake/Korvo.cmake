@@ -169,7 +169,7 @@ set(KORVO_LONG_TESTS whole_game_test seeing_game_test stop_points_test simulate_
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} boot_to_game_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} longhit_run_test page_legibility_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} seeing_contest_test CACHE INTERNAL "")
-set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} contest_crowd_game_test CACHE INTERNAL "")
+set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} contest_crowd_game_test batter_intro_game_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} create_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} spring_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} draft_run_test CACHE INTERNAL "")

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/debug_log.h"
 #include "platform/halt.h"
+#include "platform/pad.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ struct ListHead {
 struct Deferred {
     int inUse;
     int event;
+    int size;  // the poster's payload bytes, for the event ledger
     unsigned char payload[EventMan::kPayloadBytes];
 };
 
@@ -61,8 +65,32 @@ void Unlink(int event, int slot) {
     s_listeners[slot].inUse = 0;
 }
 
-void Deliver(int event, const void* payload) {
+// The event ledger (KORVO_EVENTLOG=1): one debug line per delivery, written once its
+// handlers have run, so a nested post's line comes before the line of the post it came from.
+// "Event FRAME N {WORDS} handlers H": the frame of the pad script, the event, the payload's
+// words as the poster gave them (none without a payload), the listeners that took it.
+bool LedgerOn() {
+    static const bool on = plat::EventLog();
+    return on;
+}
+
+void LedgerLine(int event, const void* payload, int size, int handled, const char* how) {
+    char text[256];
+    int n = std::snprintf(text, sizeof text, "Event %d %d {", plat::PadHostFrame(), event);
+    const int words = payload != nullptr ? (size > EventMan::kPayloadBytes ? EventMan::kPayloadBytes : size) / 4 : 0;
+    for (int w = 0; w < words; ++w) {
+        int32_t v;
+        std::memcpy(&v, static_cast<const unsigned char*>(payload) + 4 * w, 4);
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), w ? ", %d" : "%d", static_cast<int>(v));
+    }
+    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "} handlers %d%s\n", handled, how);
+    plat::DebugPrint("%s", text);
+}
+
+// Returns how many listeners were called.
+int Deliver(int event, const void* payload) {
     s_depth++;
+    int called = 0;
     int i = s_lists[event].first;
     // The count is read again at each step: removals during the walk shorten it.
     for (int step = 0; step < s_lists[event].count && i != -1; ++step) {
@@ -70,12 +98,14 @@ void Deliver(int event, const void* payload) {
         if (l.inUse && !l.called) {
             l.handler(event, payload, l.user);
             l.called = 1;
+            ++called;
         }
         i = l.next;
     }
     int wasOutermost = (s_depth == 1);
     s_depth--;
     if (wasOutermost) ClearCalledMarks();
+    return called;
 }
 
 }  // namespace
@@ -86,6 +116,7 @@ void EventMan::Init() {
     for (Deferred& d : s_deferred) {
         d.inUse = 0;
         d.event = -1;
+        d.size = 0;
         std::memset(d.payload, 0, sizeof(d.payload));
     }
     s_depth = 0;
@@ -120,6 +151,8 @@ int EventMan::Subscribe(int event, EventHandler handler, uint64_t user, int prio
         s_listeners[prev].next = slot;
     }
     head.count++;
+    // The ledger's listeners: which events some handler waits for in this run.
+    if (LedgerOn()) plat::DebugPrint("Listen %d %d priority %d\n", plat::PadHostFrame(), event, priority);
     return slot;
 }
 
@@ -148,14 +181,16 @@ int EventMan::Post(int event, const void* payload, int deferred, int size) {
     }
     if (!deferred) {
         if (payload == nullptr || size >= kPayloadBytes) {
-            Deliver(event, payload);
+            const int called = Deliver(event, payload);
+            if (LedgerOn()) LedgerLine(event, payload, size, called, "");
             return -1;
         }
         // Handlers get no size and may read a whole payload: a shorter one goes out padded.
         const size_t own = size > 0 ? static_cast<size_t>(size) : 0;
         unsigned char padded[kPayloadBytes] = {};
         std::memcpy(padded, payload, own);
-        Deliver(event, padded);
+        const int called = Deliver(event, padded);
+        if (LedgerOn()) LedgerLine(event, payload, static_cast<int>(own), called, "");
         // A handler may write into its payload for the poster to read after the post: what
         // changed within the poster's bytes goes back, and only a change, so a read-only
         // payload that no handler wrote is never written.
@@ -169,6 +204,7 @@ int EventMan::Post(int event, const void* payload, int deferred, int size) {
         d.event = event;
         std::memset(d.payload, 0, sizeof(d.payload));
         if (size > kPayloadBytes) size = kPayloadBytes;
+        d.size = payload != nullptr && size > 0 ? size : 0;
         if (payload != nullptr && size > 0) std::memcpy(d.payload, payload, static_cast<size_t>(size));
         return i;
     }
@@ -181,7 +217,8 @@ void EventMan::FlushDeferred() {
     for (int i = 0; i < kDeferredSlots; ++i) {
         Deferred& d = s_deferred[i];
         if (!d.inUse) continue;
-        Deliver(d.event, d.payload);
+        const int called = Deliver(d.event, d.payload);
+        if (LedgerOn()) LedgerLine(d.event, d.payload, d.size, called, " deferred");
         d.inUse = 0;
     }
     ClearCalledMarks();

@@ -141,6 +141,7 @@ std::string StateDirIfPresent() {
 
 uint32_t FrameLimit() { return SettingNumber("KORVO_FRAMES", 0); }
 bool RealTime() { return SettingFlag("KORVO_REALTIME"); }
+bool EventLog() { return SettingFlag("KORVO_EVENTLOG"); }
 uint32_t Seed() { return SettingNumber("KORVO_SEED", 0); }
 
 std::string PadScript() {
@@ -222,6 +223,7 @@ void CheckSettings() {
   (void)FrameDumpEvery();
   (void)AudioOut();
   (void)DebugLogPath();
+  (void)EventLog();
   (void)Threads();
   (void)FrameTimesFile();
   (void)Window();

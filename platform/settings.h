@@ -24,6 +24,9 @@ std::string GsCapturePath();
 uint32_t GsCaptureFrame();
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
 std::string DebugLogPath();  // KORVO_LOG, empty = the debug lines go to standard output
+// KORVO_EVENTLOG=1: every event delivered on the match programs' event bus writes a debug
+// line (frame, event, payload words, handlers that took it).
+bool EventLog();
 bool Window();               // KORVO_WINDOW=1 shows the display in a window (platform/window)
 // KORVO_THREADS: the threads the host graphics processor draws on (1: this one alone);
 // unset or 0, the cores the process may run on, at most 8.

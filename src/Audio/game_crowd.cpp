@@ -20,6 +20,7 @@
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/crossfader.h"
+#include "src/Audio/speech_request.h"
 #include "src/Audio/music.h"
 #include "src/Audio/pa_announcer.h"
 #include "src/Audio/sound_man.h"
@@ -218,6 +219,7 @@ int32_t GameCrowdSound::BasesMask() {
 
 void GameCrowdSound::Chant(int event, std::initializer_list<int32_t> words) {
   if (!chantsLoaded) return;
+  SpeechNote("CHANT", event, words);
   chants.Request(0, event, words.begin(), static_cast<int>(words.size() * 4), -1);
 }
 
@@ -233,6 +235,7 @@ void GameCrowdSound::YellsStep() {
     else if (now + hi < nextYellTime) nextYellTime = now + hi;
     if (now >= nextYellTime) {
       const int32_t w[3] = {ClubWord(1), ClubWord(0), excited};
+      SpeechNote("YELL", 0, {w[0], w[1], w[2]});
       yells.Request(0, 0, w, 12, -1);
       nextYellTime = 0;
     }
@@ -242,6 +245,7 @@ void GameCrowdSound::YellsStep() {
   if (RowIdle(yells)) {
     if (nextCallTime == 0) nextCallTime = Deadline(now, t.yellsMinTrigger, t.yellsMaxTrigger);
     if (now >= nextCallTime) {
+      SpeechNote("YELL", 1, {excited});
       yells.Request(0, 1, &excited, 4, -1);
       nextCallTime = 0;
     }
@@ -459,6 +463,7 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       // The seventh-inning stretch.
       if (inning == 7 && topHalf && chantsLoaded) {
         const uint8_t none = 0;
+        SpeechNote("CHANT", 2, {});
         chants.Request(0, 2, &none, 1, -1);
       }
       break;

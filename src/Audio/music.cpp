@@ -46,7 +46,9 @@ State g_state;
 
 uint8_t* Settings() { return LowMem_Settings(); }
 int Setting(int n) { return Settings() ? Settings()[n] : 0; }
-void Say(int event, std::initializer_list<int32_t> words) { SpeechSay(Project(), g_state.requestLog, event, words); }
+void Say(int event, std::initializer_list<int32_t> words, int player = -1) {
+  SpeechSay(Project(), g_state.requestLog, event, words, "MUSIC", player);
+}
 
 int NextTrack() {
   const int last = Setting(93);
@@ -79,7 +81,7 @@ void BatterMusic(const void* p) {
   const int sideValue = (gameType == 3 || gameType == 7) ? -1 : (g_state.topHalf ? 1 : 0);
   int16_t team = 0;
   if (TeamRecord* first = LowMem_GameTeam(g_state.topHalf ? 0 : 1)) std::memcpy(&team, first->header + TeamRecord::kClubCode, 2);
-  Say(1, {sideValue, BattingClass(x), team});
+  Say(1, {sideValue, BattingClass(x), team}, player);
   PlayerStats::SetSelect(keep);
 }
 

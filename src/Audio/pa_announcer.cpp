@@ -27,7 +27,9 @@ int SpeechIdOf(int player) {
   const PlayerRecord* p = LowMem_Player(player);
   return p ? static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName)) : -2;
 }
-void Say(int event, std::initializer_list<int32_t> words) { SpeechSay(Project(), g_state.requestLog, event, words); }
+void Say(int event, std::initializer_list<int32_t> words, int player = -1) {
+  SpeechSay(Project(), g_state.requestLog, event, words, "PA", player);
+}
 
 int OnLoad(int, const void*, uint64_t) {
   Load();
@@ -117,7 +119,7 @@ void WindowChange(int event) {
 void BatterIntroduce(const void* p) {
   if (!LowMem_GameTeam(SpeechWord(p, 0) == 0 ? 0 : 1)) return;
   const BatterUpPlayer batter = BatterUpPlayerGet(p);
-  Say(1, {SpeechIdOf(batter.player), batter.slot, SpeechWord(p, 2) != 0 ? 1 : 0});
+  Say(1, {SpeechIdOf(batter.player), batter.slot, SpeechWord(p, 2) != 0 ? 1 : 0}, batter.player);
 }
 
 void PlayerAnnounce(const void* p) {

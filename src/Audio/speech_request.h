@@ -4,6 +4,7 @@
 // announcer's and the music's life with their project.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "core/event_man.h"
 #include "core/league_data.h"
 #include "core/team_record.h"
+#include "platform/debug_log.h"
+#include "platform/settings.h"
 #include "src/Audio/dizu.h"
 #include "src/Audio/dizu_zor.h"
 
@@ -19,8 +22,29 @@ struct SpeechRequest {
   std::vector<int32_t> words;
 };
 
-inline void SpeechSay(DIZU& project, std::vector<SpeechRequest>* log, int event, std::initializer_list<int32_t> words) {
+// Each request is also a debug line, "WHO request EVENT {WORDS}" (who: "PA", "MUSIC",
+// "UMPIRE", "CHANT", "YELL"), as the commentary's are: only to a debug log file, never to the
+// console's output. A request about one player (a batter's introduction, his walk-up music)
+// names him: " for player ID".
+inline void SpeechNote(const char* who, int event, std::initializer_list<int32_t> words, int player = -1) {
+  static const bool toFile = !plat::DebugLogPath().empty();
+  if (!toFile) return;
+  char text[200];
+  int n = std::snprintf(text, sizeof text, "%s request %d {", who, event);
+  int i = 0;
+  for (int32_t w : words) {
+    if (n >= int(sizeof text) - 20) break;
+    n += std::snprintf(text + n, sizeof text - size_t(n), i++ ? ", %d" : "%d", static_cast<int>(w));
+  }
+  if (player >= 0) std::snprintf(text + n, sizeof text - size_t(n), "} for player %d\n", player);
+  else std::snprintf(text + n, sizeof text - size_t(n), "}\n");
+  plat::DebugPrint("%s", text);
+}
+
+inline void SpeechSay(DIZU& project, std::vector<SpeechRequest>* log, int event, std::initializer_list<int32_t> words,
+                      const char* who, int player = -1) {
   if (log) log->push_back({event, std::vector<int32_t>(words)});
+  SpeechNote(who, event, words, player);
   const uint8_t none[4] = {};
   // An event without parameters still sends its (empty) word list: one byte, no word.
   if (words.size() == 0) project.Request(0, event, none, 1, -1);
