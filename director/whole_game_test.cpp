@@ -665,7 +665,7 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 5 plays three short innings (822 s of play).
+// batter running). Seed 5 plays three short innings (1031 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
   const Game g = Play("short", 5, "--innings 3");
   ExpectFinished(g);
@@ -831,15 +831,15 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
   }
 }
 
-// The seeds' games are short: 224 s of play in one inning at home (the home side's run in
-// its half ends it), 244 s away, 384 s with both pads (the away pad walks four).
+// The seeds' games are short, one inning each: 334 s of play at home (the away side's run in
+// its half decides it), 304 s away, 414 s with both pads (the away pad walks four).
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
-                         ::testing::Values(PadGameCase{"home", "--innings 1 --pad home", 0, {false, true}, 12},
-                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 5},
+                         ::testing::Values(PadGameCase{"home", "--innings 1 --pad home", 0, {false, true}, 13},
+                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 16},
                                            PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 9}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
 
-// The same script and seed play the same game twice, byte for byte (seed 15: 284 s of play).
+// The same script and seed play the same game twice, byte for byte (seed 15: 514 s of play).
 TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   const std::string pads = SampleScript(0);
   const Game a = Play("padsame_a", 15, "--innings 1 --pad home", "", pads);
@@ -981,12 +981,12 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // Triangle closes a screen a press chose too early). The presses wait for the post-game
 // report (Cross during play would skip the waits between plays and so change the game). A
 // controller that presses nothing during play changes nothing in the game.
-// Seed 11's one-inning game is short (361 s of play), so the runs stay short under the
+// Seed 26's one-inning game is short (280 s of play), so the runs stay short under the
 // sanitizers, and at the pause's pad frame its pitcher waits with the ball (the options can
 // be chosen). Each case is a test of its own, and the game without a controller that it
 // compares with is played beside it, not before it: a busy machine runs each well inside
 // its time.
-constexpr int kPlugSeed = 11;
+constexpr int kPlugSeed = 26;
 
 // The game without a controller, played on a thread of its own while the case plays.
 std::future<Game> PlugReferenceStart() {
