@@ -184,7 +184,7 @@ const Row kRows[] = {
     {"data/models/ZorPp.xbn", true, kGame | kContest, ""},
     {"data/stadiums/PosInfo.bin", true, kGame | kContest, "error ->"},
     {"data/stadiums/d/BAL/PhysMtl.bin", true, kGame, "no surface map", false, "", true},
-    {"data/stadiums/d/SF/PhysMtl.bin", true, kFrontEnd, "no surface map", false, "", true},
+    {"data/stadiums/d/TOR/PhysMtl.bin", true, kFrontEnd, "no surface map", false, "", true},
     {"data/heads/Custom/Head01_s0.bin", true, kFrontEnd, "created players go without it"},
     {"data/stadiums/crowd/wave.anim.bin", true, kGame | kContest, "goes without that clip"},
     // The models' and worlds' loaders: a park's world cannot be played without, a model can
@@ -192,7 +192,7 @@ const Row kRows[] = {
     {"Frontend/Art/fonts/FeFont.tga", true, kFrontEnd | kGame | kContest, ""},
     {"data/stadiums/d/BAL/shell.bsp", true, kGame, ""},
     {"data/stadiums/d/HRD/shell.bsp", true, kContest, ""},
-    {"data/stadiums/d/SF/shell.bsp", true, kFrontEnd, "the world is left out"},
+    {"data/stadiums/d/TOR/shell.bsp", true, kFrontEnd, "the world is left out"},
     {"data/objects/bases.dff", true, kFrontEnd | kGame | kContest, "the model is left out"},
     // A park's texture dictionary: its models look for their pictures one by one.
     {"data/stadiums/d/BAL/texdict.tex", true, kGame, "look for their pictures one by one"},
@@ -237,7 +237,7 @@ Outcome Play(unsigned program, const std::string& image, const std::string& name
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   std::string env = "KORVO_DISC='" + image + "' KORVO_STATE='" + state.string() + "' KORVO_LOG='" +
                     (state / "debug.log").string() + "' KORVO_REALTIME=0 ";
-  // The seed picks the front end's park behind its menus: seed 3 draws SF by day.
+  // The seed picks the front end's park behind its menus: seed 3 draws TOR by day.
   env += "KORVO_SEED=3 ";
   Outcome r;
   if (program == kGame) {

@@ -877,6 +877,10 @@ static void PostRenderSteps(void* camera) {
 
 void Game_RenderFrame() {
   EngineCamera* camera = g_mainCamera.GetEngineCamera();
+  // The batting-side flag is set every frame, drawn or not: the players' stains and slide
+  // dirt read it when an event lands, so a game plays the same whether its frames are seen.
+  // The contest's fielding side is always team 1; it has no ball game to ask.
+  PlayerManager::shadowSide = g_program == kProgramContest ? 1 : g_playBall.OffenseGet()->side == 0 ? 1 : 0;
   if (!FrameDrawn() || !camera) {
     // The overlay's widgets step their animations all the same, undrawn.
     plat::PictureUnseenSet(true);
@@ -907,8 +911,6 @@ void Game_RenderFrame() {
     g_director.MarkersRender(camera);
     if (s_practiceNet) RpClumpDraw(s_practiceNet);
     g_ballObject.Render(&g_mainCamera);
-    // The contest's fielding side is always team 1; it has no ball game to ask.
-    PlayerManager::shadowSide = g_program == kProgramContest ? 1 : g_playBall.OffenseGet()->side == 0 ? 1 : 0;
     PlayerManager::RenderShadows(&g_mainCamera, &g_shadowCamera, World::EngineWorld());
     // Shadows lie over the ball's lower half; the ball is drawn again over them.
     if (g_program != kProgramContest) g_ballObject.Render(&g_mainCamera);

@@ -265,6 +265,24 @@ TEST(GameRender, SelectOnPadZeroCyclesTheTimingBars) {
   EXPECT_EQ(Game_TimingBars, start);
 }
 
+// The batting-side flag follows the ball game in every frame, the undrawn ones too (this
+// test has no camera, so its frames are not drawn): 1 while side 0 bats.
+TEST(GameRender, EveryFrameSetsTheBattingSideFlag) {
+  CTeam& home = g_playBall.homeTeam;
+  CTeam& away = g_playBall.awayTeam;
+  const int homeFielding = home.fielding, homeSide = home.side, awaySide = away.side;
+  home.side = 1;
+  away.side = 0;
+  for (int awayBats : {1, 0, 1}) {
+    home.fielding = awayBats;
+    Game_RenderFrame();
+    EXPECT_EQ(PlayerManager::shadowSide, awayBats) << "away team batting: " << awayBats;
+  }
+  home.fielding = homeFielding;
+  home.side = homeSide;
+  away.side = awaySide;
+}
+
 // One frame with a fixed step, so the step each part sees is known.
 class GameFrameTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/asset_loading.h"
 #include "core/debug_text.h"
@@ -26,6 +27,8 @@
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/plcore/bafsys.h"
+#include "vevuz/plugin/random/rprandom.h"
+#include "vevuz/src/rwtest_engine.h"
 
 namespace {
 
@@ -85,6 +88,52 @@ TEST_F(SystemTest, SeedRandomTakesTheCycleCounterForZero) {
   EXPECT_EQ(System_SeedRandom(0), expected);
   EXPECT_EQ(SystemEngine_Log().seed, expected);
   ::unsetenv("KORVO_SEED");
+}
+
+// The engine's generator follows its seed's low bits (a draw's low k bits are those of
+// every seed that shares the seed's low k + 1 bits), so the host spreads KORVO_SEED before
+// start-up seeds the engine with it: seeds 4 or 8 apart drew the same coins draw for draw,
+// and now nearby seeds share their coins only as often as any two seeds do, while their
+// draws' high bits agree only by chance.
+class SeedRandomEngineTest : public rwtest::RunningEngineTest {
+ protected:
+  void RegisterPlugins() override { ASSERT_TRUE(RpRandomInstall()); }
+  void SetUp() override {
+    plat::ClockReset();
+    rwtest::RunningEngineTest::SetUp();
+  }
+  void TearDown() override {
+    ::unsetenv("KORVO_SEED");
+    rwtest::RunningEngineTest::TearDown();
+  }
+  // Start-up's first n draws for KORVO_SEED = seed.
+  std::vector<uint32_t> Draws(uint32_t seed, int n) {
+    ::setenv("KORVO_SEED", std::to_string(seed).c_str(), 1);
+    System_SeedRandom(0);
+    std::vector<uint32_t> d;
+    for (int i = 0; i < n; ++i) d.push_back(RpRandomNext());
+    return d;
+  }
+};
+
+TEST_F(SeedRandomEngineTest, NearbyKorvoSeedsDrawApart) {
+  const int seeds = 128, n = 256;
+  for (uint32_t apart : {1u, 4u, 8u, 16u}) {
+    int sameCoins = 0;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
+      const std::vector<uint32_t> a = Draws(seed, n), b = Draws(seed + apart, n);
+      bool coins = true;
+      int sameTop = 0;
+      for (int i = 0; i < n; ++i) {
+        coins &= (a[size_t(i)] & 1u) == (b[size_t(i)] & 1u);
+        sameTop += a[size_t(i)] >> 27 == b[size_t(i)] >> 27;
+      }
+      sameCoins += coins;
+      EXPECT_LT(sameTop, n / 8) << "KORVO_SEED " << seed << " and " << seed + apart;
+    }
+    // A coin's course is one of four; two seeds picked at random share it a quarter of the time.
+    EXPECT_NEAR(sameCoins, seeds / 4, seeds / 8) << apart << " apart";
+  }
 }
 
 TEST(TextureNameSuffix, SelectorsOneToFiveAppendTheirNumber) {

@@ -484,23 +484,23 @@ Game Heard(const std::string& name, int seed) {
 }
 
 // One seed played twice, heard both times, plays and mixes the same game whether its frames
-// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 2 is
-// decided in the first inning, 266 s of play after the stadium's intro movie, with the
+// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 17 is
+// decided in the first inning, 392 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). The
 // second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) on four threads; the first
 // draws nothing.
 // Both park the same block, take the same time of play and pitches, and mix the same sound
 // byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
-// a crack at every ball put in play (seed 2's five stand 8.2 dB or more over the 50 ms
+// a crack at every ball put in play (seed 17's eight stand 8.3 dB or more over the 50 ms
 // before them).
 TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
-  const fs::path dumpDir = WorkDir() / "heard2frames";
+  const fs::path dumpDir = WorkDir() / "heardframes";
   fs::remove_all(dumpDir);
-  const Game a = Heard("heard2a", 2);
-  const Game b = Play("heard2b", 2, "--innings 1",
+  const Game a = Heard("hearda", 17);
+  const Game b = Play("heardb", 17, "--innings 1",
                       "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
-                          (WorkDir() / "heard2b" / "game.wav").string() + "'");
+                          (WorkDir() / "heardb" / "game.wav").string() + "'");
   ExpectFinished(a);
   ExpectFinished(b);
   // The game is played and its block parked for the front end to book: MAINPLAY does not
@@ -641,11 +641,11 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
-// Both games are parked as play.sh --innings 1 parks them. Seed 15's home side leads at the end
+// Both games are parked as play.sh --innings 1 parks them. Seed 3's away side leads at the end
 // of the first inning, so the game ends there; seed 12's is tied and goes on into extra innings,
 // which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed15", 15, "--innings 1");
+  const Game a = Play("seed3", 3, "--innings 1");
   const Game c = Play("seed12", 12, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
@@ -665,7 +665,7 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 5 plays three short innings (822 s of play).
+// batter running). Seed 5 plays three short innings (1031 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
   const Game g = Play("short", 5, "--innings 3");
   ExpectFinished(g);
@@ -831,15 +831,15 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
   }
 }
 
-// The seeds' games are short: 224 s of play in one inning at home (the home side's run in
-// its half ends it), 244 s away, 384 s with both pads (the away pad walks four).
+// The seeds' games are short, one inning each: 334 s of play at home (the away side's run in
+// its half decides it), 304 s away, 414 s with both pads (the away pad walks four).
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
-                         ::testing::Values(PadGameCase{"home", "--innings 1 --pad home", 0, {false, true}, 12},
-                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 5},
+                         ::testing::Values(PadGameCase{"home", "--innings 1 --pad home", 0, {false, true}, 13},
+                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 16},
                                            PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 9}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
 
-// The same script and seed play the same game twice, byte for byte (seed 15: 284 s of play).
+// The same script and seed play the same game twice, byte for byte (seed 15: 514 s of play).
 TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   const std::string pads = SampleScript(0);
   const Game a = Play("padsame_a", 15, "--innings 1 --pad home", "", pads);
@@ -883,7 +883,7 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 25's one-inning game (455 s of play) then plays to its
+// Seed 6's one-inning game (635 s of play) then plays to its
 // end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
 // Cross), and its books agree. Should the game's timing change, the frame is found again where the director
 // waits for the pitch after the first out (its state 7).
@@ -898,7 +898,7 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
                                           {460, "triangle"},
                                           {540, "triangle"},
                                           {620, "triangle"}});
-  const Game g = Play("bullpen", 25, "--innings 1 --pad home", "", pads);
+  const Game g = Play("bullpen", 6, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -981,12 +981,12 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // Triangle closes a screen a press chose too early). The presses wait for the post-game
 // report (Cross during play would skip the waits between plays and so change the game). A
 // controller that presses nothing during play changes nothing in the game.
-// Seed 11's one-inning game is short (361 s of play), so the runs stay short under the
+// Seed 26's one-inning game is short (280 s of play), so the runs stay short under the
 // sanitizers, and at the pause's pad frame its pitcher waits with the ball (the options can
 // be chosen). Each case is a test of its own, and the game without a controller that it
 // compares with is played beside it, not before it: a busy machine runs each well inside
 // its time.
-constexpr int kPlugSeed = 11;
+constexpr int kPlugSeed = 26;
 
 // The game without a controller, played on a thread of its own while the case plays.
 std::future<Game> PlugReferenceStart() {

@@ -1,6 +1,6 @@
 // One whole home-run contest, headless and as fast as the host allows: LONGHIT is run on
 // the sample disc (KORVO_DISC, else bin/disc.iso of this build) with two entrants parked
-// (mkleague --park --contest 2 --outs 2, KORVO_SEED 40) and the controller script that plays
+// (mkleague --park --contest 2 --outs 2, KORVO_SEED 118) and the controller script that plays
 // it to its end and quits. Reports the contest's time, the wall time and their ratio, to
 // set beside whole_game_bench's for the match, and the most the contest held of main
 // memory's heap.
@@ -34,7 +34,7 @@ void BM_ContestFrames(benchmark::State& state) {
       contestpads::Write(p);
     }
     const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + dir.string() +
-                            "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=40 KORVO_PADS='" + (dir / "pads.txt").string() +
+                            "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=118 KORVO_PADS='" + (dir / "pads.txt").string() +
                             "' ";
     const std::string cmd = "cd '" + (build / "bin").string() + "' && " + env +
                             "./mkleague --park --contest 2 --outs 2 >/dev/null && " + env + "./LONGHIT 2>&1";

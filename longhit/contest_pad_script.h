@@ -1,5 +1,5 @@
 // A controller script that plays the contest mkleague parks with `--contest 2 --outs 2`
-// (KORVO_SEED 40) to its end in LONGHIT: controller 1 plugged in, a restart from the pause
+// (KORVO_SEED 118) to its end in LONGHIT: controller 1 plugged in, a restart from the pause
 // menu, swings at the pitches, a pause, then Quit on the end menu; the front end started
 // next stops at its first frame.
 #pragma once

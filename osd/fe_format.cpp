@@ -199,12 +199,6 @@ int PlayerBatStatAdd(const PlayerRecord* player, int kind, int delta) {
   return s->BattingAdd(kind - 8, delta);
 }
 
-int PlayerPitchStatAdd(const PlayerRecord* player, int kind, int delta) {
-  PlayerStats* s = player != nullptr ? PlayerStats::Get(player) : nullptr;
-  if (s == nullptr || kind < 0 || kind > 25) return 0;
-  return s->PitchingAdd(kind, delta);
-}
-
 int PlayerStatGet(const PlayerRecord* player, int id, int delta) {
   return id >= 0 && id <= 51 ? PlayerBatStatAdd(player, id, delta) : 0;
 }

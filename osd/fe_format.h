@@ -21,8 +21,6 @@ float PlayerBatStatFormat(const PlayerRecord* player, int kind, char* out);
 // returns it; the rate kinds and a player without statistics give 0. Kinds worked out from
 // other counters (singles) take no delta and give their figure.
 int PlayerBatStatAdd(const PlayerRecord* player, int kind, int delta);
-// The same for the pitching counters 0-25.
-int PlayerPitchStatAdd(const PlayerRecord* player, int kind, int delta);
 // A counter of the player's selected statistics set by id (0-43 batting, 44-47 fielding,
 // 48-49 the pair counters, 50-51 the injury kind and days), `delta` added first (0 only
 // reads); 0 for ids outside 0-51 or without statistics. Counters worked out from others

@@ -285,28 +285,22 @@ TEST_F(MessageBox, StatisticsAreSetInTheSelectedSet) {
   PlayerRecord* unlinked = LowMem_Player(13);
   for (int set = 0; set < 3; ++set) unlinked->StatsLinkSet(set, 0);
   EXPECT_EQ(PlayerStatGet(unlinked, 0, 5), 0) << "no statistics linked";
-  // The formatters' own numbering: batting kinds 52 and 53 are batting counters 44 and 45,
-  // the rate kinds have no counter; pitching kinds are the pitching counters.
+  // The formatter's own numbering: batting kinds 52 and 53 are batting counters 44 and 45,
+  // the rate kinds have no counter.
   struct Add {
-    bool batting;
     int kind, delta, expect;
     int (*stored)(PlayerStats*);
   } adds[] = {
-      {true, 52, 3, 3, [](PlayerStats* s) { return s->BattingAdd(44, 0); }},
-      {true, 53, 2, 2, [](PlayerStats* s) { return s->BattingAdd(45, 0); }},
-      {true, 54, 7, 0, [](PlayerStats* s) { return s->BattingAdd(11, 0); }},
-      {false, 2, 4, 4, [](PlayerStats* s) { return s->PitchingAdd(2, 0); }},
-      {false, 24, 21, 21, [](PlayerStats* s) { return s->PitchingAdd(24, 0); }},
-      {false, 26, 5, 0, [](PlayerStats* s) { return s->PitchingAdd(25, 0); }},
+      {52, 3, 3, [](PlayerStats* s) { return s->BattingAdd(44, 0); }},
+      {53, 2, 2, [](PlayerStats* s) { return s->BattingAdd(45, 0); }},
+      {54, 7, 0, [](PlayerStats* s) { return s->BattingAdd(11, 0); }},
   };
   for (const Add& a : adds) {
     const int was = a.stored(season);
-    EXPECT_EQ(a.batting ? PlayerBatStatAdd(p, a.kind, a.delta) : PlayerPitchStatAdd(p, a.kind, a.delta), a.expect)
-        << a.batting << " " << a.kind;
-    EXPECT_EQ(a.stored(season), a.expect != 0 ? was + a.delta : was) << a.batting << " " << a.kind;
+    EXPECT_EQ(PlayerBatStatAdd(p, a.kind, a.delta), a.expect) << a.kind;
+    EXPECT_EQ(a.stored(season), a.expect != 0 ? was + a.delta : was) << a.kind;
   }
   EXPECT_EQ(PlayerBatStatAdd(unlinked, 0, 5), 0);
-  EXPECT_EQ(PlayerPitchStatAdd(unlinked, 0, 5), 0);
   PlayerStats::SetSelect(before);
 }
 

@@ -114,11 +114,6 @@ int OSDGraphics::InningCurrentHandler(int, const void*, uint64_t) {
   return 0;
 }
 
-void OSDGraphics::LineScoreFill(int inning, int top) {
-  s_line.inning = inning;
-  s_line.top = top;
-}
-
 void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
   OsdLineScore& L = s_line;
   if (L.shown) return;

@@ -122,7 +122,6 @@ class OSDGraphics {
   static int LineScoreUpdate();
   static void LineScoreClose();
   static void LineScoreHide();
-  static void LineScoreFill(int inning, int top);  // the current inning pair (tests)
   static void InningPendingHandlerApply(int inning, int top);
   static int InningPendingHandler(int event, const void* payload, uint64_t user);
   static int InningCurrentHandler(int event, const void* payload, uint64_t user);

@@ -63,6 +63,14 @@ TEST(OsdTexts, CountAndInningWording) {
   }
 }
 
+// The line score's half-inning as a game sets it: the half-inning break names the half to
+// come ({inning from 1, top}), the next batter up makes it the current one.
+void LineScoreAt(int inning, int top) {
+  const int32_t half[2] = {inning, top};
+  OSDGraphics::InningPendingHandler(0, half, 0);
+  OSDGraphics::InningCurrentHandler(0, nullptr, 0);
+}
+
 // The overlay's managers with a scripted match whose clubs are "AWY" and "HOM" (the away
 // club's code stored in lower case, as the sample league stores them), with the radar gun
 // and the call texts on.
@@ -164,7 +172,7 @@ TEST_F(OverlayPanels, FiveRunnersShowFourDotsInLineUpOrder) {
 TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
   LineScore::Count(0, 11, LineScore::kRuns, 2);
   LineScore::Count(1, 11, LineScore::kRuns, 0);
-  OSDGraphics::LineScoreFill(11, 1);  // the top of the 12th
+  LineScoreAt(12, 1);  // the top of the 12th
   OSDGraphics::LineScoreShow(0, 0, 1);
   const OsdLineScore& L = OsdLineScoreGet();
   EXPECT_EQ(TextOf(L.cells[0][0]), "11");
@@ -207,7 +215,7 @@ TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
 TEST_F(OverlayPanels, TheBattersDueUpReadOnTheirCards) {
   fetest::ColdLeague();
   for (int i = 0; i < 9; ++i) fetest::GamePlayer(0, i, "Avery", {{40, 1}, {1, 3}, {11, 1}}, {}, i);
-  OSDGraphics::LineScoreFill(0, 0);  // the bottom of the first: the away side is due up
+  LineScoreAt(1, 0);  // the bottom of the first: the away side is due up
   OSDGraphics::LineScoreShow(1, 0, 0);
   for (int f = 0; f < 10; ++f) Frame();
   const OsdLineScore& L = OsdLineScoreGet();

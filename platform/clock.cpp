@@ -12,6 +12,7 @@
 
 #include "platform/halt.h"
 #include "platform/interrupts.h"
+#include "platform/rand.h"
 #include "platform/settings.h"
 #include "platform/timer0.h"
 #include "platform/window/window.h"
@@ -130,7 +131,7 @@ void PacingWaitListenerSet(void (*listener)()) { g_paceWaitListener = listener; 
 void WaitForVBlank() { AdvanceBusCycles((g_vblanks + 1) * kBusCyclesPerVBlank - g_now); }
 
 uint32_t CycleCounter() {
-  return static_cast<uint32_t>(Seed() * 2654435761u + g_now * 2);
+  return static_cast<uint32_t>(SeedMix(Seed()) + g_now * 2);
 }
 
 namespace {

@@ -30,8 +30,9 @@ void PacingWaitListenerSet(void (*listener)());
 // Moves virtual time to the next vertical blank and raises it.
 void WaitForVBlank();
 
-// The processor's cycle counter (twice the bus clock), offset by KORVO_SEED: the game
-// seeds from it, and the host makes that seed repeatable.
+// The processor's cycle counter (twice the bus clock), offset by KORVO_SEED spread over the
+// word (SeedMix): the game seeds from it, and the host makes that seed repeatable, with
+// nearby KORVO_SEED values giving unrelated seeds.
 uint32_t CycleCounter();
 
 // Seconds of the host's monotonic wall clock from an arbitrary start: for work that is

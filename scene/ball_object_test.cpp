@@ -7,6 +7,7 @@
 #include "scene/bat_object.h"
 #include "scene/camera.h"
 #include "scene/particles.h"
+#include "scene/particles_testkit.h"
 #include "scene/scene_testkit.h"
 #include "scene/world.h"
 #include "sim/physics_world.h"
@@ -208,8 +209,8 @@ TEST_F(BallDrawTest, TwoDrawsAfterADirtBounceThrowUpOneOfEachGrassNone) {
     int expected;
   } cases[] = {{{10, 0, 10}, 1}, {{150, 0, -150}, 0}};
   for (const Case& c : cases) {
-    PTXClump::Instance()->Clear();
-    PTXPuff::Instance()->Clear();
+    ptxkit::Empty(*PTXClump::Instance());
+    ptxkit::Empty(*PTXPuff::Instance());
     FieldWear* wear = FieldWear::Instance();
     const int before = wear->nextUnflagged[3];
     Look(Vec3{0, 10, 100}, Vec3{0, 0, 0});

@@ -120,7 +120,6 @@ void PTXPuff::Emit(const Vec3& position, const Vec3& velocity, int white, float 
 }
 
 int PTXPuff::LiveCount() const { return Count(live); }
-void PTXPuff::Clear() { FreeListBuild(pool, kCapacity, &freeList, &live); }
 
 void PTXPuff::Render(EngineCamera* camera, float dt) {
   drawn = 0;
@@ -198,7 +197,6 @@ void PTXClump::Emit(const Vec3& position, const Vec3& velocity, int stop, float 
 }
 
 int PTXClump::LiveCount() const { return Count(live); }
-void PTXClump::Clear() { FreeListBuild(pool, kCapacity, &freeList, &live); }
 
 void PTXClump::Render(EngineCamera* camera, float dt) {
   const int64_t start = Timer::Ticks();

@@ -28,8 +28,6 @@ class PTXPuff {
   void Emit(const Vec3& position, const Vec3& velocity, int white, float opacity, float size);
   void Render(EngineCamera* camera, float dt);
   int LiveCount() const;
-  // Empties the live list (tests).
-  void Clear();
 
   Texture* texture = nullptr;
   Particle* live = nullptr;
@@ -57,7 +55,6 @@ class PTXClump {
   void Emit(const Vec3& position, const Vec3& velocity, int stop, float life);
   void Render(EngineCamera* camera, float dt);
   int LiveCount() const;
-  void Clear();
 
   Texture* texture = nullptr;
   Particle* live = nullptr;

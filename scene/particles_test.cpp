@@ -1,4 +1,5 @@
 #include "scene/particles.h"
+#include "scene/particles_testkit.h"
 
 #include "scene/scene_testkit.h"
 #include "tools/model_set.h"
@@ -9,13 +10,13 @@ class ParticlesTest : public scenetest::SceneTest {};
 
 TEST_F(ParticlesTest, AHundredAndFirstPuffIsDroppedAndPuffsFade) {
   PTXPuff puff;
-  puff.Clear();
+  ptxkit::Empty(puff);
   for (int i = 0; i < 101; ++i) puff.Emit(Vec3{0, -1, 0}, Vec3{1, -5, 0}, 0, 1.0f, 1000.0f);
   EXPECT_EQ(puff.LiveCount(), 100);
   EXPECT_FLOAT_EQ(puff.live->position.y, 0.0f) << "raised to the ground";
   EXPECT_FLOAT_EQ(puff.live->velocity.y, 0.0f);
   // Opacity 0.5 fades at 219 a second: gone after 127.5 / 219 = 0.58 s.
-  puff.Clear();
+  ptxkit::Empty(puff);
   puff.Emit(Vec3{0, 1, 0}, Vec3{0, 0, 0}, 1, 0.5f, 1000.0f);
   puff.Render(nullptr, 0.57f);
   EXPECT_EQ(puff.LiveCount(), 1);
@@ -30,7 +31,7 @@ TEST_F(ParticlesTest, LumpsBounceOrStopDeadOnLanding) {
   } cases[] = {{1, 0.0f, 0.0f}, {0, 0.37f * 10.0f, 0.8f * 4.0f}};
   for (const Case& c : cases) {
     PTXClump lumps;
-    lumps.Clear();
+    ptxkit::Empty(lumps);
     lumps.Emit(Vec3{0, -0.01f, 0}, Vec3{4, -10, 0}, c.stop, 1.5f);
     lumps.Render(nullptr, 0.0f);
     EXPECT_FLOAT_EQ(lumps.live->velocity.y, c.vy) << c.stop;
@@ -38,7 +39,7 @@ TEST_F(ParticlesTest, LumpsBounceOrStopDeadOnLanding) {
   }
   // Slower than the clamp: it stops bouncing but keeps sliding, damped.
   PTXClump lumps;
-  lumps.Clear();
+  ptxkit::Empty(lumps);
   lumps.Emit(Vec3{0, -0.01f, 0}, Vec3{4, -0.05f, 0}, 0, 1.5f);
   lumps.Render(nullptr, 0.0f);
   EXPECT_FLOAT_EQ(lumps.live->velocity.y, 0.0f);

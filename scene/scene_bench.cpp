@@ -22,6 +22,7 @@
 #include "scene/light.h"
 #include "scene/markers.h"
 #include "scene/particles.h"
+#include "scene/particles_testkit.h"
 #include "scene/shadow_camera.h"
 #include "tools/model_set.h"
 #include "vevuz/driver/kv2/kv2device.h"
@@ -173,8 +174,8 @@ void BM_Particles(benchmark::State& state) {
   Share(state, [](Scene* s, EngineCamera* c) {
     PTXPuff* puff = PTXPuff::Instance();
     PTXClump* lumps = PTXClump::Instance();
-    puff->Clear();
-    lumps->Clear();
+    ptxkit::Empty(*puff);
+    ptxkit::Empty(*lumps);
     for (int i = 0; i < 100; ++i) {
       const Vec3 p{float(i % 10) - 5, 1.0f + float(i / 10) * 0.2f, 40};
       puff->Emit(p, Vec3{0, 1, 0}, 0, 0.5f, 1000);

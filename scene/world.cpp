@@ -612,9 +612,6 @@ bool World::HasWater() { return s_water != nullptr && s_waterScroll != nullptr; 
 int World::CustomAnimFrames() { return s_customAnim ? s_customAnim->frameCount - s_customAnim->failures : 0; }
 int World::CustomAnimMaterials() { return s_customAnim ? s_customAnim->materialCount : 0; }
 bool World::FlagsAnimate() { return s_flagUsa || s_flagUsa2 || s_flagZor; }
-bool World::AlphaLayerShows(const char* texture) {
-  return s_layers[kAlpha] && ClumpTexturedMaterialCount(s_layers[kAlpha], texture, 1) > 0;
-}
 int World::CrowdClumps() { return (s_crowd ? 1 : 0) + (s_crowd1 ? 1 : 0) + (s_crowd2 ? 1 : 0); }
 TextureDictionary* World::TextureDictionary() { return s_texDict; }
 void World::SetDualCrowd(int on) { s_dualCrowd = on; }

@@ -111,8 +111,6 @@ class World {
   static int CustomAnimFrames();
   static int CustomAnimMaterials();
   static bool FlagsAnimate();
-  // True when a material of the ALPHA layer shows the texture of that name.
-  static bool AlphaLayerShows(const char* texture);
   static int CrowdClumps();
   static struct TextureDictionary* TextureDictionary();
   static int DualCrowd();

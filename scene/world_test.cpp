@@ -59,6 +59,12 @@
 
 namespace {
 
+// True when a material of the loaded park's ALPHA layer shows the texture of that name.
+bool AlphaLayerShows(const char* texture) {
+  RpClumpObj* alpha = World::LayerClump(World::kAlpha);
+  return alpha && ClumpTexturedMaterialCount(alpha, texture, 1) > 0;
+}
+
 TEST(StadiumTable, StainsLightsFogAndLampCounts) {
   for (int s : {3, 4, 9, 16}) {
     World::SetStadium(s);
@@ -248,11 +254,11 @@ TEST_F(WorldLoad, FlagsStandStillUnlessSettingTwentyNineAnimatesThem) {
   SetGameSetting(LowMem_Settings(), 29, 0);
   ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
   EXPECT_FALSE(World::FlagsAnimate());
-  EXPECT_TRUE(World::AlphaLayerShows("staticflag"));
+  EXPECT_TRUE(AlphaLayerShows("staticflag"));
   SetGameSetting(LowMem_Settings(), 29, 1);
   ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
   EXPECT_TRUE(World::FlagsAnimate());
-  EXPECT_FALSE(World::AlphaLayerShows("staticflag"));
+  EXPECT_FALSE(AlphaLayerShows("staticflag"));
   SetGameSetting(LowMem_Settings(), 29, 0);
 }
 

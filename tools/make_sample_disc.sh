@@ -158,7 +158,7 @@ sine=frequency=988:duration=2,volume=0.2,adelay=350,afade=t=out:st=0.5:d=1.5[b];
   fi
   # The park's pictures from MAINPLAY on a first image of the disc: the opening shot of a
   # day game (PARK) and of a night game (PARK_NIGHT), every second picture of its first ten
-  # seconds. Seed 3's opening shot keeps the grass along the foot of the picture all through.
+  # seconds. Seed 7's opening shot keeps the grass along the foot of the picture all through.
   PARK="$MOVIES/park" PARK_NIGHT="$MOVIES/park_night"
   if [ -x "$BINDIR/MAINPLAY" ] && [ -x "$BINDIR/mkleague" ] && [ -x "$BINDIR/mkiso" ] && [ -f "$DISC/ZOR2002.WAD" ]; then
     mkdir -p "$PARK" "$PARK_NIGHT" "$MOVIES/state"
@@ -168,7 +168,7 @@ sine=frequency=988:duration=2,volume=0.2,adelay=350,afade=t=out:st=0.5:d=1.5[b];
       (cd "$BINDIR" && export KORVO_STATE="$MOVIES/state" KORVO_LOG="$MOVIES/mainplay.log" &&
         ./mkleague --park "$@" >/dev/null &&
         env -u KORVO_PADS -u KORVO_WINDOW -u KORVO_REALTIME -u KORVO_AUDIO KORVO_DISC="$MOVIES/first.iso" \
-          KORVO_SEED=3 KORVO_FRAMES=300 KORVO_FRAMEDUMP="$folder" KORVO_FRAMEDUMP_EVERY=2 ./MAINPLAY >/dev/null 2>&1) ||
+          KORVO_SEED=7 KORVO_FRAMES=300 KORVO_FRAMEDUMP="$folder" KORVO_FRAMEDUMP_EVERY=2 ./MAINPLAY >/dev/null 2>&1) ||
         echo "make_sample_disc: MAINPLAY drew no park ($*); ffmpeg draws one" >&2
     }
     if "$BINDIR/mkiso" "$MOVIES/first.iso" "$DISC" KORVO >/dev/null; then

@@ -34,7 +34,7 @@ TEST(ContestCrowdGame, TheHomeRunAndTheResultAreCheered) {
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   const std::string wav = (dir / "state" / "contest.wav").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=40 KORVO_PADS='" + pads.string() + "' ";
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=118 KORVO_PADS='" + pads.string() + "' ";
   int status = -1;
   const std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2 >/dev/null && " +
                                     env + "KORVO_AUDIO='" + wav + "' ./LONGHIT 2>&1",

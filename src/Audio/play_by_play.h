@@ -84,7 +84,11 @@ class PlayByPlay {
   float leadMax[3] = {};
   int usLogging = 1, jLogging = 0, useProtoData = 0;
 
-  // Filter memories (Part of the primary project and the secondary's own copies).
+  // What the fragments played so far leave for the filters that pick the next ones: the
+  // last key value of filters 3 and 5 (a fragment whose value would repeat it is passed
+  // over) and whether a filter-16 fragment has been said; the first three for the
+  // commentary's project, the second three for the second voice's. Filter 2's answer serves
+  // both.
   int lastFilter3Value = -1000, lastFilter5Value = -1000, filter16Said = 0;
   int lastFilter3Value2 = 0, lastFilter5Value2 = 0, filter16Said2 = 0;
   int filter2Value = 1;

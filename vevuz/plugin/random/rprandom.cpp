@@ -63,17 +63,11 @@ bool RpRandomInstall() {
 void RpRandomSeedSet(uint32_t seed) {
   RpRandomState* st = State();
   if (!st) return;
-  // The table is filled from the linear congruential sequence that starts at the seed, but
-  // each word joins two steps' high halves rather than taking a step whole. Additions carry
-  // only upwards, so a sum's low bits come from the table's low bits alone, and the step's
-  // low k bits depend only on the seed's low k bits: filled with whole steps, every
-  // `RpRandomNext() & 1` was the same for seeds 4 apart, every `& 3` for seeds 8 apart.
-  uint32_t s = seed;
-  for (int32_t i = 0; i < kWords; ++i) {
-    const uint32_t first = s * 1103515245u + 12345u;
-    s = first * 1103515245u + 12345u;
-    st->table[i] = (first & 0xFFFF0000u) | (s >> 16);
-  }
+  // The table is the linear congruential sequence that starts at the seed itself. Sums carry
+  // only upwards, so a result's low k bits follow the seed's low k bits alone: callers that
+  // want unrelated streams from nearby numbers spread the seed first (the host does).
+  st->table[0] = seed;
+  for (int32_t i = 1; i < kWords; ++i) st->table[i] = st->table[i - 1] * 1103515245u + 12345u;
   st->rear = st->table;
   st->front = st->table + 3;
   for (int i = 0; i < 310; ++i) Next(st);

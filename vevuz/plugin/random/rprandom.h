@@ -1,7 +1,7 @@
 // The engine's random generator, an engine extension: an additive lagged generator over
-// a table of 31 words (lag 3), seeded from a linear congruential sequence's high bits. The
-// table lives between the engine's start and stop; opening seeds it with 0x9A319039. Results
-// are 31-bit (0 to 0x7FFFFFFF).
+// a table of 31 words (lag 3), filled from the linear congruential sequence that starts at
+// the seed. The table lives between the engine's start and stop; opening seeds it with
+// 0x9A319039. Results are 31-bit (0 to 0x7FFFFFFF).
 #pragma once
 #include <cstdint>
 
