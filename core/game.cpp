@@ -28,6 +28,7 @@
 #include "models/kinematics.h"
 #include "motion/action_table.h"
 #include "models/player_manager.h"
+#include "models/zor_player.h"
 #include "models/zor_umpire.h"
 #include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
@@ -498,6 +499,10 @@ void Game_Init(int argc, char** argv) {
   {
     Scope s("InitTeams");
     InitTeams(Setting(2), Setting(3));
+    // Every player and coach is made from the shared bodies and their skeleton: without them
+    // nobody can take the field, the pitcher never pitches, and the game would stand still.
+    if (const std::string body = ZorPlayer::ModelsRefused(); !body.empty())
+      plat::Halt("%s cannot go on: the players' body %s\n", plat::ProgramFileName().c_str(), body.c_str());
   }
   LoadProgressSet(0.8f);
   {

@@ -194,6 +194,18 @@ bool ZorPlayer::ModelsLoaded() {
   return g_set.skeleton != nullptr;
 }
 
+std::string ZorPlayer::ModelsRefused() {
+  char path[160];
+  for (int n = 1; n <= kLevels; ++n) {
+    if (g_set.bodies[n - 1]) continue;
+    ModelPath(path, sizeof path, "%s/body0%d.dff", n);
+    return std::string(path) + " cannot be read";
+  }
+  if (g_set.skeleton) return "";
+  ModelPath(path, sizeof path, "%s/body0%d.dff", 1);
+  return std::string(path) + " holds no skeleton";
+}
+
 void ZorPlayer::SharedRelease() {
   for (auto& level : g_set.catcherMittInstances)
     for (auto& lr : level)

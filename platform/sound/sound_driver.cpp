@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/iop.h"
@@ -85,6 +87,7 @@ uint8_t* g_status = nullptr;  // the client's disc-read status block
 bool g_ownsDisc = false;
 int32_t g_startupValue = 0;
 bool g_unloadStops = false;
+std::set<std::string> g_damagedNamed;  // the stream files named damaged since the reset
 std::vector<uint8_t> g_readBuffer;  // reused for bank and fragment reads
 float g_mix[kFramesPerVBlank * 2];
 
@@ -276,6 +279,22 @@ int32_t PlayBankSound(int32_t bankHandle, int sound, int volume, int pan, int se
 
 // ---- streams ---------------------------------------------------------------------------
 
+// A fragment on the disc whose size, as its header gives it, does not end within the file it
+// lies in: the stream is damaged there. Said once a run for each file; the fragment is
+// skipped.
+bool FragmentPastItsFile(uint32_t sector, uint32_t offset, uint32_t size) {
+  uint32_t first = 0, fileSize = 0;
+  std::string name;
+  if (!g_disc.locate || !g_disc.locate(sector, &first, &fileSize, &name)) return false;
+  const uint64_t at = uint64_t(sector - first) * 2048 + offset;
+  if (at + size <= fileSize) return false;
+  if (g_damagedNamed.insert(name).second)
+    std::printf("sound driver: %s is damaged: a fragment at byte %llu gives its size as %u bytes, past the "
+                "file's end (%u bytes); such fragments are skipped\n",
+                name.c_str(), static_cast<unsigned long long>(at), size, fileSize);
+  return true;
+}
+
 bool FragmentRead(uint32_t where, uint32_t offset, bool fromIop, std::vector<int16_t>* out, uint32_t* rate) {
   const uint8_t* head = nullptr;
   if (fromIop) {
@@ -287,6 +306,7 @@ bool FragmentRead(uint32_t where, uint32_t offset, bool fromIop, std::vector<int
   const uint32_t size = FragmentSizeOf(head);
   const uint32_t frames = Le32(head + 8);
   if (size < kFragmentHeaderBytes || (size - kFragmentHeaderBytes) / 2 < frames || Le32(head + 12) == 0) return false;
+  if (!fromIop && FragmentPastItsFile(where, offset & 0xFFFF, size)) return false;
   *rate = Le32(head + 12);
   const uint8_t* image = fromIop ? IopMemory(where, size) : DiscBytes(where, offset & 0xFFFF, size);
   if (!image) return false;
@@ -725,6 +745,7 @@ void SoundDriverReset(uint8_t* memory, const SoundDisc& disc, uint64_t startSamp
   g_ownsDisc = false;
   g_unloadStops = false;
   g_startupValue = 0;
+  g_damagedNamed.clear();
 }
 
 bool SoundDriverStarted() { return g_memory != nullptr; }
