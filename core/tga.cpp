@@ -36,7 +36,8 @@ struct Load {
 };
 
 Image* Fail(Load* load, const char* why) {
-  std::printf("TgaReader: %s: %s\n", load->name, why);
+  // Once a run for each picture, whoever asks for it again.
+  if (File::NamedOnce(load->name)) std::printf("TgaReader: %s: %s\n", load->name, why);
   if (load->image) RwImageFree(load->image);
   if (load->row) EngineMemFree(load->row);
   if (load->map) EngineMemFree(load->map);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/asset_loading.h"
 #include "core/button_sequence.h"
 #include "core/debug_menu.h"
 #include "core/mem_usage.h"
@@ -104,9 +105,11 @@ void ZorPlayer::GameLoadPlayerTextures() {
   // The dictionary's pictures carry their own levels: none are generated on load.
   const bool autoMip = RwTextureAutoMipGet();
   RwTextureAutoMipSet(false);
-  g_set.dictionary = TexDictionaryLoad("data/models/Player.tex/TexDict.tex");
+  const char* path = "data/models/Player.tex/TexDict.tex";
+  g_set.dictionary = TexDictionaryLoad(path);
   if (!g_set.dictionary) {
-    std::printf("ERROR!!!! ZorPLayer::GameLoadPlayerTextures () data/models/Player.tex/TexDict.tex not found!\n");
+    AssetRefused("ZorPlayer::GameLoadPlayerTextures", path, TexDictionaryRefusal(path),
+                 "the players go without the pictures of their bats, gloves, hands and skin");
     RwTextureAutoMipSet(autoMip);
     return;
   }

@@ -113,6 +113,10 @@ TextureDictionary* TexDictionaryLoad(const char* path) {
   return d;
 }
 
+const char* TexDictionaryRefusal(const char* path) {
+  return path && RwFileFunctionsGet()->exists(path) ? "it is damaged or cut short" : "it is not on the disc";
+}
+
 int TexDictionaryTextureCount(TextureDictionary* dictionary) {
   int n = 0;
   if (dictionary)

@@ -55,6 +55,9 @@ Texture* ModelTextureFromRaster(Raster* raster);
 int TextureGetWidth(const Texture* texture);
 int TextureGetHeight(const Texture* texture);
 TextureDictionary* TexDictionaryLoad(const char* path);
+// Why a dictionary did not load, for its caller to name it: "it is not on the disc" or "it is
+// damaged or cut short".
+const char* TexDictionaryRefusal(const char* path);
 int TexDictionaryTextureCount(TextureDictionary* dictionary);
 
 // ---- clumps --------------------------------------------------------------------------------

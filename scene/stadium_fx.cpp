@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/asset_loading.h"
 #include "core/debug_menu.h"
 #include "core/game.h"
 #include "models/anim_animation.h"
@@ -184,9 +185,12 @@ void Fountain::Create(int jets, const float (*where)[3], const float* heights, c
                       const char* clumpPath) {
   jetCount = jets;
   positions = where;
+  char path[300];
   mist = FindIn(folder, mistName);
   if (!mist) {
-    DebugPrintf("Fountain: Texture %s/ %s not found\n", folder, mistName);
+    // The jets are drawn with nothing but the mist: without it there are no fountains.
+    std::snprintf(path, sizeof path, "%s%s.tga", folder, mistName);
+    AssetRefused("Fountain::Create", path, "it is missing or damaged", "the park goes without its fountains");
     return;
   }
   mistScroll = new FxScrollTexture;
@@ -197,10 +201,10 @@ void Fountain::Create(int jets, const float (*where)[3], const float* heights, c
     return;
   }
   if (Texture* t = mistScroll->GetTexture()) ClumpSetTextureByName(jet, "ptxFountainMist", t, 1, 0);
-  char path[300];
   std::snprintf(path, sizeof path, "%sfountain.anim.bin", folder);
   animation = new AnimAnimation;
   if (!animation->Load(path)) {
+    AssetRefused("Fountain::Create", path, "it is missing, damaged or cut short", "the jets stand still");
     delete animation;
     animation = nullptr;
   }

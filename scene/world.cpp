@@ -670,7 +670,7 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
     // The park's models then look for their pictures one by one, and are drawn without the
     // ones they do not find.
     if (!s_texDict)
-      AssetRefused("World::Load", path, RwFileFunctionsGet()->exists(path) ? "it is damaged or cut short" : "it is not on the disc",
+      AssetRefused("World::Load", path, TexDictionaryRefusal(path),
                    "the park's models look for their pictures one by one");
     if (s_texDict) RwTextureDictionaryCurrentSet(s_texDict);
   }
