@@ -519,7 +519,9 @@ File* File::Open(const char* path, const char* mode) {
     const ArchiveEntry& e = FileLayer::directory[i];
     if (e.beyondImage) {
       FileLayer::GiveBack(f);
-      if (NamedOnce(path)) std::printf("File::Open-%s lies past the end of the disc image\n", path);
+      // The mount said once how many files the cut took; each one asked for goes to the
+      // debug log only, and is not named again by whoever asked for it.
+      if (NamedOnce(path)) plat::DebugPrint("File::Open-%s lies past the end of the disc image\n", path);
       return nullptr;
     }
     FileLayer::ResetForRead(f, FileLayer::archiveSector + e.sectorOffset, int(e.size));
