@@ -14,18 +14,25 @@
 # Then every file a program reads is damaged in turn (missing, zeroed, cut short, random
 # bytes) in the scenario where that program reads it first, the run played until a little
 # after the frame of that read (the program it starts next stopping at its first frame), in
-# a fresh state folder. Each run ends:
+# a fresh state folder. A game's run (MAINPLAY, LONGHIT) plays at least until a little after
+# the frame its first pitch is thrown at on the whole disc: it goes on only once that pitch
+# comes (the mix's cue list, KORVO_AUDIO, holds the pitch's sound). Each run ends:
 #   stopped-named   status 1, a line of its output names the file
 #   went-on-named   it played on to the run's end having named the file once (once in each
 #                   program of its chain that reads it)
 #   went-on-noisy   ... having named it more often
 #   stopped-silent  status 1 without naming the file
 #   silent          it played on and never named the file
+#   frozen          a game that played on to the run's end without throwing its first pitch
+#                   (named or not)
 #   crashed         any other status (a signal)
 #   hung            still running after -t seconds: killed
-# A file is named by its last part, in any letter case. OUT/runs.tsv holds one line a run,
-# OUT/totals.txt the totals by outcome and program, OUT/logs/ the output of every run that
-# is not stopped-named or went-on-named.
+# A file is named by its last part, in any letter case, or by that part without its
+# extension: on its own when it is 5 characters or more ("FELoad" for ...\Loading\FELoad.tga),
+# else after the folder it lies in ("Day\0d" for ...\Loading\Day\0d.tga).
+# OUT/runs.tsv holds one line a run, OUT/totals.txt the totals by outcome and program,
+# OUT/logs/ the output of every run that is not stopped-named or went-on-named. The traces (OUT/trace-*.txt, the first pitch of each
+# game's run in OUT/trace-*.pitch) are reused unless -r is given.
 #
 #   -b BIN        bin folder of a build with disc.iso (default build/rel/bin; tools/make_sample_disc.sh
 #                 BIN BIN/disc.iso makes it). A Release build is meant: a run plays a whole game.
@@ -96,6 +103,11 @@ CHAINS = {"exhibition": ["KZQP_431", "MAINPLAY", "KZQP_431"], "game": ["MAINPLAY
           "contest": ["LONGHIT", "KZQP_431"], "season": ["KZQP_431", "MAINPLAY", "KZQP_431"]}
 # Frames a damaged run plays past the read of its file: enough for the program to use it.
 AFTER = 600
+# The programs that play a game: their run goes on only once the first pitch is thrown.
+GAMES = ("MAINPLAY", "LONGHIT")
+# The pitch's sounds in the mix's cue list (the ball leaving the pitcher's hand).
+PITCH = re.compile(r"^(\d+) start \d+ gamefx (24|25|26) ")
+SAMPLES_PER_VBLANK = 800
 
 
 def le32(b, at):
@@ -221,14 +233,15 @@ def play(name, image, state, stop=None, log=None, limit=TIMEOUT):
     os.makedirs(state)
     park, program, pads, seed = scenario(name)
     if stop is not None:
-        # The run that reads the file plays a little past the read; the program it starts
-        # next stops at its first frame.
+        # The run that reads the file plays a little past the read (a game's at least a little
+        # past its first pitch); the program it starts next stops at its first frame.
         pads += f"\nrun {stop[0]}\n{max(stop[1], 0) + AFTER} stop\nrun {stop[0] + 1}\n0 stop\n"
     with open(os.path.join(state, "pads.txt"), "w") as f:
         f.write(pads)
     env = {k: v for k, v in os.environ.items() if not k.startswith("KORVO_")}
     env.update(KORVO_DISC=image, KORVO_STATE=state, KORVO_REALTIME="0", KORVO_FRAMES="0", KORVO_SEED=seed,
-               KORVO_PADS=os.path.join(state, "pads.txt"), KORVO_LOG=log or os.path.join(state, "debug.log"))
+               KORVO_PADS=os.path.join(state, "pads.txt"), KORVO_LOG=log or os.path.join(state, "debug.log"),
+               KORVO_AUDIO=os.path.join(state, "mix.wav"))
     if park is not None:
         r = subprocess.run(["./mkleague"] + park, cwd=BIN, env=env, stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
@@ -246,18 +259,54 @@ def play(name, image, state, stop=None, log=None, limit=TIMEOUT):
     return status, text.decode(errors="replace"), time.time() - start
 
 
+# The vertical blank of run `run`'s first pitch (from its program's start), or None: from the
+# cue list of that run's mix in `state`.
+def first_pitch(state, name, run):
+    chain = CHAINS[name]
+    if run > len(chain):
+        return None
+    cue = os.path.join(state, "mix.wav.cue" if run == 1 else f"mix.run{run}_{chain[run - 1]}.wav.cue")
+    if not os.path.exists(cue):
+        return None
+    with open(cue, errors="replace") as f:
+        for line in f:
+            m = PITCH.match(line)
+            if m:
+                return int(m.group(1)) // SAMPLES_PER_VBLANK
+    return None
+
+
+def drop_mix(state):
+    for f in os.listdir(state) if os.path.isdir(state) else []:
+        if f.startswith("mix.") and f.endswith(".wav"):
+            os.remove(os.path.join(state, f))
+
+
 # ---- tracing -----------------------------------------------------------------------------
 def trace(name):
     path = os.path.join(OUT, f"trace-{name}.txt")
-    if os.path.exists(path) and RETRACE != "1":
+    pitch = os.path.join(OUT, f"trace-{name}.pitch")
+    if os.path.exists(path) and os.path.exists(pitch) and RETRACE != "1":
         return path
     log = os.path.join(OUT, f"trace-{name}.log")
     if os.path.exists(log):
         os.remove(log)
-    status, text, seconds = play(name, PRISTINE, os.path.join(OUT, f"state-trace-{name}"), log=log, limit=4 * TIMEOUT)
+    state = os.path.join(OUT, f"state-trace-{name}")
+    status, text, seconds = play(name, PRISTINE, state, log=log, limit=4 * TIMEOUT)
     if status != 0:
         sys.exit(f"damage.sh: the {name} scenario ends with status {status} on the whole disc:\n{text[-3000:]}")
     chain = CHAINS[name]
+    # Each game's run throws its first pitch on the whole disc, or the scenario shows no game.
+    pitches = []
+    for run, program in enumerate(chain, 1):
+        if program in GAMES:
+            v = first_pitch(state, name, run)
+            if v is None:
+                sys.exit(f"damage.sh: {program} (run {run} of the {name} scenario) throws no pitch on the whole disc")
+            pitches.append(f"{run}\t{v}")
+    drop_mix(state)
+    with open(pitch, "w") as f:
+        f.write("\n".join(pitches) + "\n")
     rows = []
     runs = 0
     for line in open(log, errors="replace"):
@@ -320,16 +369,31 @@ def damage(image, place, kind, name, how, seed):
             image.write(record + 10, struct.pack("<I", half) + struct.pack(">I", half))
 
 
-def outcome(status, text, name, programs):
-    base = re.split(r"[\\/]", name)[-1].lower()
-    base = re.sub(r";1$", "", base)
-    lines = [line for line in text.lower().splitlines() if base in line]
+# Whether a line names the file: its last part, or that part without its extension (after
+# the folder it lies in when shorter than 5 characters; either separator).
+def namer(name):
+    parts = [p for p in re.split(r"[\\/]", re.sub(r";1$", "", name).lower()) if p]
+    base = parts[-1]
+    stem = os.path.splitext(base)[0]
+    short = None
+    if stem != base and len(stem) >= 5:
+        short = re.compile(r"(?<![a-z0-9_])" + re.escape(stem) + r"(?![a-z0-9_])")
+    elif stem != base and len(parts) > 1:
+        short = re.compile(re.escape(parts[-2]) + r"[\\/]+" + re.escape(stem) + r"(?![a-z0-9_])")
+    return lambda line: base in line or (short is not None and short.search(line) is not None)
+
+
+def outcome(status, text, name, programs, pitched=True):
+    names = namer(name)
+    lines = [line for line in text.lower().splitlines() if names(line)]
     if status == 137:
         return "hung"
     if status == 1:
         return "stopped-named" if lines else "stopped-silent"
     if status != 0:
         return "crashed"
+    if not pitched:
+        return "frozen"
     if not lines:
         return "silent"
     # Once by each program of the chain that reads it: no line more often than there are
@@ -340,6 +404,14 @@ def outcome(status, text, name, programs):
 
 def main():
     traces = {s: trace(s) for s in SCENARIOS}
+    # The frame by which each game's run has thrown its first pitch on the whole disc (its
+    # vertical blanks from the program's start, halved: the stadium's intro counted too).
+    pitch_frame = {}
+    for s in SCENARIOS:
+        for line in open(os.path.join(OUT, f"trace-{s}.pitch")):
+            if line.strip():
+                run, v = line.split("\t")
+                pitch_frame[(s, int(run))] = int(v) // 2
     # Each (program, file): the scenario where that program is the first of its chain to
     # read it, earliest (fewest runs before it, then the frame).
     best = {}
@@ -410,13 +482,18 @@ def main():
             record, rlen, data, size = place
             saved_record, saved_data = img.read(record, rlen), img.read(data, size)
             damage(img, place, kind, path, how, zlib.crc32(f"{path} {how}".encode()))
-            status, text, seconds = play(s, image, os.path.join(OUT, f"state-{slot}"), stop=(run, frame))
+            state = os.path.join(OUT, f"state-{slot}")
+            game = (s, run) in pitch_frame
+            stop = max(frame, pitch_frame[(s, run)]) if game else frame
+            status, text, seconds = play(s, image, state, stop=(run, stop))
+            pitched = not game or first_pitch(state, s, run) is not None
+            drop_mix(state)
             if os.path.getsize(image) != os.path.getsize(PRISTINE):
                 shutil.copyfile(PRISTINE, image)
             else:
                 img.write(record, saved_record)
                 img.write(data, saved_data)
-            what = outcome(status, text, path, len(CHAINS[s]))
+            what = outcome(status, text, path, len(CHAINS[s]), pitched)
             if what not in ("stopped-named", "went-on-named"):
                 safe = re.sub(r"[^A-Za-z0-9.]+", "_", f"{program}-{path}-{how}")
                 with open(os.path.join(OUT, "logs", safe + ".txt"), "w") as f:
@@ -435,7 +512,7 @@ def main():
     with open(os.path.join(OUT, "runs.tsv"), "w") as f:
         f.write("outcome\tprogram\tfile\tdamage\tscenario\trun\tframe\tstatus\tseconds\n")
         f.write("\n".join(sorted(results)) + "\n")
-    outcomes = ["stopped-named", "went-on-named", "went-on-noisy", "stopped-silent", "silent", "crashed", "hung"]
+    outcomes = ["stopped-named", "went-on-named", "went-on-noisy", "stopped-silent", "silent", "frozen", "crashed", "hung"]
     programs = sorted({l.split("\t")[1] for l in results})
     table = f"{'outcome':16}" + "".join(f"{p:>10}" for p in programs) + f"{'all':>8}\n"
     for o in outcomes:
@@ -449,7 +526,7 @@ def main():
     print(table, end="")
     bad = [l for l in results if l.split("\t")[0] not in ("stopped-named", "went-on-named")]
     if bad:
-        print("\nNot named, named again and again, crashed or hung (their output in " + os.path.join(OUT, "logs") + "):")
+        print("\nNot named, named again and again, frozen, crashed or hung (their output in " + os.path.join(OUT, "logs") + "):")
         for l in sorted(bad):
             print("  " + l)
     return 1 if bad else 0
