@@ -16,7 +16,7 @@
 # after the frame of that read (the program it starts next stopping at its first frame), in
 # a fresh state folder. A game's run (MAINPLAY, LONGHIT) plays at least until a little after
 # the frame its first pitch is thrown at on the whole disc: it goes on only once that pitch
-# comes (the mix's cue list, KORVO_AUDIO, holds the pitch's sound). Each run ends:
+# comes (the debug log's "First pitch thrown" line). Each run ends:
 #   stopped-named   status 1, a line of its output names the file
 #   went-on-named   it played on to the run's end having named the file once (once in each
 #                   program of its chain that reads it)
@@ -105,9 +105,8 @@ CHAINS = {"exhibition": ["KZQP_431", "MAINPLAY", "KZQP_431"], "game": ["MAINPLAY
 AFTER = 600
 # The programs that play a game: their run goes on only once the first pitch is thrown.
 GAMES = ("MAINPLAY", "LONGHIT")
-# The pitch's sounds in the mix's cue list (the ball leaving the pitcher's hand).
-PITCH = re.compile(r"^(\d+) start \d+ gamefx (24|25|26) ")
-SAMPLES_PER_VBLANK = 800
+# A game's first pitch in the debug log.
+PITCH = re.compile(r"^First pitch thrown \(run (\d+), frame (-?\d+)\)$")
 
 
 def le32(b, at):
@@ -240,8 +239,7 @@ def play(name, image, state, stop=None, log=None, limit=TIMEOUT):
         f.write(pads)
     env = {k: v for k, v in os.environ.items() if not k.startswith("KORVO_")}
     env.update(KORVO_DISC=image, KORVO_STATE=state, KORVO_REALTIME="0", KORVO_FRAMES="0", KORVO_SEED=seed,
-               KORVO_PADS=os.path.join(state, "pads.txt"), KORVO_LOG=log or os.path.join(state, "debug.log"),
-               KORVO_AUDIO=os.path.join(state, "mix.wav"))
+               KORVO_PADS=os.path.join(state, "pads.txt"), KORVO_LOG=log or os.path.join(state, "debug.log"))
     if park is not None:
         r = subprocess.run(["./mkleague"] + park, cwd=BIN, env=env, stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
@@ -259,27 +257,15 @@ def play(name, image, state, stop=None, log=None, limit=TIMEOUT):
     return status, text.decode(errors="replace"), time.time() - start
 
 
-# The vertical blank of run `run`'s first pitch (from its program's start), or None: from the
-# cue list of that run's mix in `state`.
-def first_pitch(state, name, run):
-    chain = CHAINS[name]
-    if run > len(chain):
-        return None
-    cue = os.path.join(state, "mix.wav.cue" if run == 1 else f"mix.run{run}_{chain[run - 1]}.wav.cue")
-    if not os.path.exists(cue):
-        return None
-    with open(cue, errors="replace") as f:
-        for line in f:
-            m = PITCH.match(line)
+# The frame of each run's first pitch in a debug log: {run: frame}.
+def first_pitches(log):
+    found = {}
+    if os.path.exists(log):
+        for line in open(log, errors="replace"):
+            m = PITCH.match(line.strip())
             if m:
-                return int(m.group(1)) // SAMPLES_PER_VBLANK
-    return None
-
-
-def drop_mix(state):
-    for f in os.listdir(state) if os.path.isdir(state) else []:
-        if f.startswith("mix.") and f.endswith(".wav"):
-            os.remove(os.path.join(state, f))
+                found.setdefault(int(m.group(1)), int(m.group(2)))
+    return found
 
 
 # ---- tracing -----------------------------------------------------------------------------
@@ -291,22 +277,10 @@ def trace(name):
     log = os.path.join(OUT, f"trace-{name}.log")
     if os.path.exists(log):
         os.remove(log)
-    state = os.path.join(OUT, f"state-trace-{name}")
-    status, text, seconds = play(name, PRISTINE, state, log=log, limit=4 * TIMEOUT)
+    status, text, seconds = play(name, PRISTINE, os.path.join(OUT, f"state-trace-{name}"), log=log, limit=4 * TIMEOUT)
     if status != 0:
         sys.exit(f"damage.sh: the {name} scenario ends with status {status} on the whole disc:\n{text[-3000:]}")
     chain = CHAINS[name]
-    # Each game's run throws its first pitch on the whole disc, or the scenario shows no game.
-    pitches = []
-    for run, program in enumerate(chain, 1):
-        if program in GAMES:
-            v = first_pitch(state, name, run)
-            if v is None:
-                sys.exit(f"damage.sh: {program} (run {run} of the {name} scenario) throws no pitch on the whole disc")
-            pitches.append(f"{run}\t{v}")
-    drop_mix(state)
-    with open(pitch, "w") as f:
-        f.write("\n".join(pitches) + "\n")
     rows = []
     runs = 0
     for line in open(log, errors="replace"):
@@ -316,6 +290,16 @@ def trace(name):
             runs = max(runs, run)
             program = chain[run - 1] if run <= len(chain) else "?"
             rows.append(f"{run}\t{program}\t{m.group(1).lower()}\t{m.group(2)}\t{m.group(4)}")
+    # Each game's run throws its first pitch on the whole disc, or the scenario shows no game.
+    pitches = []
+    thrown = first_pitches(log)
+    for run in range(1, min(runs, len(chain)) + 1):
+        if chain[run - 1] in GAMES:
+            if run not in thrown:
+                sys.exit(f"damage.sh: {chain[run - 1]} (run {run} of the {name} scenario) throws no pitch on the whole disc")
+            pitches.append(f"{run}\t{thrown[run]}")
+    with open(pitch, "w") as f:
+        f.write("\n".join(pitches) + "\n")
     with open(path, "w") as f:
         f.write("\n".join(rows) + "\n")
     print(f"trace {name}: {len(rows)} files read in {runs} runs, {seconds:.0f} s", flush=True)
@@ -404,14 +388,13 @@ def outcome(status, text, name, programs, pitched=True):
 
 def main():
     traces = {s: trace(s) for s in SCENARIOS}
-    # The frame by which each game's run has thrown its first pitch on the whole disc (its
-    # vertical blanks from the program's start, halved: the stadium's intro counted too).
+    # The frame at which each game's run throws its first pitch on the whole disc.
     pitch_frame = {}
     for s in SCENARIOS:
         for line in open(os.path.join(OUT, f"trace-{s}.pitch")):
             if line.strip():
                 run, v = line.split("\t")
-                pitch_frame[(s, int(run))] = int(v) // 2
+                pitch_frame[(s, int(run))] = int(v)
     # Each (program, file): the scenario where that program is the first of its chain to
     # read it, earliest (fewest runs before it, then the frame).
     best = {}
@@ -486,8 +469,7 @@ def main():
             game = (s, run) in pitch_frame
             stop = max(frame, pitch_frame[(s, run)]) if game else frame
             status, text, seconds = play(s, image, state, stop=(run, stop))
-            pitched = not game or first_pitch(state, s, run) is not None
-            drop_mix(state)
+            pitched = not game or run in first_pitches(os.path.join(state, "debug.log"))
             if os.path.getsize(image) != os.path.getsize(PRISTINE):
                 shutil.copyfile(PRISTINE, image)
             else:
