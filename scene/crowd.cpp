@@ -148,10 +148,12 @@ void CrowdClip::Load(const char* folder, const char* file, int clipType, float s
   std::snprintf(path, sizeof path, "%s%s.anim.bin", folder, file);
   animation = new AnimAnimation;
   owned = true;
-  // The crowd goes on without a clip it cannot read; the run says which.
+  // The crowd goes on without a clip it cannot read; the run says which, once (a clip the
+  // crowd's table lists more than once is asked for at each).
   if (!animation->Load(path)) {
     DebugPrintf("Crowd: Anim %s didn't load.", file);
-    std::printf("Crowd: the animation %s cannot be read whole: the crowd goes without that clip\n", path);
+    if (File::NamedOnce(path))
+      std::printf("Crowd: the animation %s cannot be read whole: the crowd goes without that clip\n", path);
   }
 }
 
