@@ -12,6 +12,7 @@
 #include "core/mem_usage.h"
 #include "core/timer.h"
 #include "models/anim_animation.h"
+#include "scene/model_layer.h"
 #include "scene/world.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/baimage.h"
@@ -437,10 +438,12 @@ int ProCrowd::LoadSkins() {
   seatTexture = ModelTextureFind("C01_Seat", nullptr);
   if (!seatTexture) {
     DebugPrintf("C01_Seat.tga is missing from stadium texdict.");
+    PictureRefused("ProCrowd::LoadSkins", RwImageSearchPathGet(), "C01_Seat", "the crowd goes without it");
     ok = 0;
   }
   RwImageSearchPathSet("data/stadiums/crowd/");
   actorTexture = ModelTextureFind("CrowdActorSkin", nullptr);
+  if (!actorTexture) PictureRefused("Crowd", "data/stadiums/crowd/", "CrowdActorSkin", "the crowd's actors go without it");
   return ok;
 }
 

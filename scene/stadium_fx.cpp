@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "models/anim_animation.h"
 #include "platform/rand.h"
+#include "scene/model_layer.h"
 #include "scene/texture_kit.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
@@ -60,7 +61,7 @@ void LightFlare::Create(int n, const char* folder, const char* name, const float
   positions = where;
   halfSize[0] = halfSize[1] = halfSize[2] = size * 0.5f;
   texture = FindIn(folder, name);
-  if (!texture) DebugPrintf("LightFlare: Texture %s not found in %s\n", name, folder);
+  if (!texture) PictureRefused("LightFlare", folder, name, "the lights shine without flares");
 }
 
 void LightFlare::Render(EngineCamera* camera) {
@@ -120,7 +121,7 @@ void LightBloom::Create(int n, const char* folder, const char* name, const float
   count = n;
   positions = where;
   texture = FindIn(folder, name);
-  if (!texture) DebugPrintf("LightBloom: Texture %s not found in %s\n", name, folder);
+  if (!texture) PictureRefused("LightBloom", folder, name, "the lights shine without blooms");
   vertices = new RwIm3DVertexObj[size_t(6 * (n > 0 ? n : 0) + 1)]();
   vertexCount = 6 * n;
   for (int i = 0; i < n; ++i) {

@@ -362,6 +362,7 @@ void InternalLoad(const char* folder) {
   std::snprintf(path, sizeof path, "%s/shell.tex/", folder);
   RwImageSearchPathSet(path);
   s_envMap = ModelTextureFind("specular", nullptr);
+  if (!s_envMap) PictureRefused("World::Load", path, "specular", "the park's shine goes without it");
   if (!s_envMap) DebugPrintf("Stadium has no specular.tga. No highlights for you!");
   s_envFrame = RwFrameMake();
   const Vector3 xAxis{1, 0, 0};

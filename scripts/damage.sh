@@ -31,8 +31,9 @@
 # extension: on its own when it is 5 characters or more ("FELoad" for ...\Loading\FELoad.tga),
 # else after the folder it lies in ("Day\0d" for ...\Loading\Day\0d.tga).
 # OUT/runs.tsv holds one line a run, OUT/totals.txt the totals by outcome and program,
-# OUT/logs/ the output of every run that is not stopped-named or went-on-named. The traces (OUT/trace-*.txt, the first pitch of each
-# game's run in OUT/trace-*.pitch) are reused unless -r is given.
+# OUT/logs/ the output of every run that is not stopped-named or went-on-named. The traces
+# (OUT/trace-*.txt, the first pitch of each game's run in OUT/trace-*.pitch, the programs'
+# output on the whole disc in OUT/trace-*.out) are reused unless -r is given.
 #
 #   -b BIN        bin folder of a build with disc.iso (default build/rel/bin; tools/make_sample_disc.sh
 #                 BIN BIN/disc.iso makes it). A Release build is meant: a run plays a whole game.
@@ -280,6 +281,9 @@ def trace(name):
     status, text, seconds = play(name, PRISTINE, os.path.join(OUT, f"state-trace-{name}"), log=log, limit=4 * TIMEOUT)
     if status != 0:
         sys.exit(f"damage.sh: the {name} scenario ends with status {status} on the whole disc:\n{text[-3000:]}")
+    # What the programs say on the whole disc: whatever names a file there is no damage's doing.
+    with open(os.path.join(OUT, f"trace-{name}.out"), "w") as f:
+        f.write(text)
     chain = CHAINS[name]
     rows = []
     runs = 0
