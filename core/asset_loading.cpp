@@ -5,6 +5,7 @@
 
 #include "core/file.h"
 #include "vevuz/src/baimage.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/babinary.h"
 #include "vevuz/src/plcore/bastream.h"
 #include "vevuz/world/rpclump.h"
@@ -30,7 +31,11 @@ void* LoadChunk(const char* loader, const char* path, uint32_t chunk, void* (*re
   }
   void* object = nullptr;
   const bool found = RwStreamChunkSeek(stream, chunk, nullptr, nullptr);
-  if (found) object = read(stream);
+  {
+    // The pictures its materials name are read as the model is.
+    PicturesNamedWhileReading naming(loader, path);
+    if (found) object = read(stream);
+  }
   RwStreamUnbind(stream, nullptr);
   if (!object)
     AssetRefused(loader, path, !found ? (chunk == kChunkWorld ? "it holds no world" : "it holds no model")
@@ -39,7 +44,52 @@ void* LoadChunk(const char* loader, const char* path, uint32_t chunk, void* (*re
   return object;
 }
 
+// The reading under way (its loader and path) and the picture reader it replaced.
+struct Reading {
+  const char* loader = nullptr;
+  const char* path = nullptr;
+  RwTextureReadCallback read = nullptr;
+};
+Reading s_reading;
+bool s_picturesExplained = false;
+
+// A picture that the model being read names and that is found nowhere (no dictionary holds
+// it, and it is not in the folder searched): named once with the model, which is drawn
+// without it. (A damaged picture is named by its reader, which marks it named.)
+Texture* ReadNamingTheMissing(const char* name, const char* maskName) {
+  Texture* t = s_reading.read ? s_reading.read(name, maskName) : nullptr;
+  if (t || !name || !s_reading.path || s_picturesExplained) return t;
+  const char* folders = ImageSearchPathGet();
+  if (!folders) folders = "";
+  const char* semi = std::strchr(folders, ';');
+  char picture[AssetPath::kLength];
+  std::snprintf(picture, sizeof picture, "%.*s%s.tga", int(semi ? semi - folders : std::strlen(folders)), folders, name);
+  if (File::NamedOnce(picture))
+    std::printf("%s() - %s: its picture %s is not on the disc; the model is drawn without it\n", s_reading.loader,
+                s_reading.path, picture);
+  return t;
+}
+
 }  // namespace
+
+PicturesNamedWhileReading::PicturesNamedWhileReading(const char* loader, const char* path)
+    : outerLoader_(s_reading.loader), outerPath_(s_reading.path), outerRead_(s_reading.read) {
+  const RwTextureReadCallback current = RwTextureReadCallbackGet();
+  if (current != ReadNamingTheMissing) s_reading.read = current;
+  s_reading.loader = loader;
+  s_reading.path = path;
+  RwTextureReadCallbackSet(ReadNamingTheMissing);
+}
+
+PicturesNamedWhileReading::~PicturesNamedWhileReading() {
+  const bool outermost = outerPath_ == nullptr;
+  if (outermost) RwTextureReadCallbackSet(s_reading.read);
+  s_reading.loader = outerLoader_;
+  s_reading.path = outerPath_;
+  s_reading.read = outerRead_;
+}
+
+void MissingPicturesExplained() { s_picturesExplained = true; }
 
 void AssetRefused(const char* loader, const char* path, const char* why, const char* without) {
   if (path == nullptr || !File::NamedOnce(path)) return;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 
+struct Texture;
+
 // A 256-byte asset path text handed to the loaders.
 class AssetPath {
  public:
@@ -30,6 +32,26 @@ int TexDictionaryForAsset(const char* assetPath);
 // left out"); a caller that cannot go on without it stops after this. Loaders are asked only for files the program needs;
 // a file that may be absent is looked for first.
 void AssetRefused(const char* loader, const char* path, const char* why, const char* without);
+
+// While it lives, a picture that the model being read names and that is found nowhere is named
+// once, with the loader and the model's path; the model is drawn without it. The loaders below
+// hold one while they read; so does whoever reads models its own way.
+class PicturesNamedWhileReading {
+ public:
+  PicturesNamedWhileReading(const char* loader, const char* path);
+  ~PicturesNamedWhileReading();
+  PicturesNamedWhileReading(const PicturesNamedWhileReading&) = delete;
+  PicturesNamedWhileReading& operator=(const PicturesNamedWhileReading&) = delete;
+
+ private:
+  const char* outerLoader_;
+  const char* outerPath_;
+  Texture* (*outerRead_)(const char* name, const char* maskName);
+};
+
+// A texture dictionary that did not load (named by whoever asked for it) explains the pictures
+// the models then miss: from then on this run they are not named one by one.
+void MissingPicturesExplained();
 
 // Reads the world (chunk 11) or clump (chunk 16) from the file, with images searched in
 // `searchPath`, or when none, in the asset's texture folder. None on failure, which is named

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,16 @@ class AssetLoading : public ::testing::Test {
 };
 std::string AssetLoading::dir_, AssetLoading::image_;
 
+// The lines of `said` that name a picture the model names and the fixture's disc does not
+// hold (the fixture's models come without their pictures), and the rest.
+std::string PictureLines(const std::string& said, std::string* rest) {
+  std::string pictures, line;
+  std::istringstream in(said);
+  rest->clear();
+  while (std::getline(in, line)) (line.find(": its picture ") != std::string::npos ? pictures : *rest) += line + "\n";
+  return pictures;
+}
+
 TEST_F(AssetLoading, AFileThatCannotBeReadIsNamedOnce) {
   struct Kind {
     const char* name;
@@ -109,10 +120,23 @@ TEST_F(AssetLoading, AFileThatCannotBeReadIsNamedOnce) {
       SCOPED_TRACE(path);
       testing::internal::CaptureStdout();
       void* object = k.load(path.c_str(), nullptr);
-      const std::string said = testing::internal::GetCapturedStdout();
+      std::string said;
+      const std::string pictures = PictureLines(testing::internal::GetCapturedStdout(), &said);
       if (d == Damage::kWhole) {
         EXPECT_NE(object, nullptr);
         EXPECT_EQ(said.find(path), std::string::npos) << said;
+        // Each picture it names that is found nowhere is named once, with the model, and
+        // the model is drawn without it.
+        std::istringstream lines(pictures);
+        for (std::string line; std::getline(lines, line);) {
+          EXPECT_EQ(line.rfind(std::string(k.loader) + "() - " + path + ": its picture ", 0), 0u) << line;
+          EXPECT_NE(line.find(" is not on the disc; the model is drawn without it"), std::string::npos) << line;
+          EXPECT_EQ(pictures.find(line), pictures.rfind(line)) << line;
+        }
+        if (object) k.free(object);
+        testing::internal::CaptureStdout();
+        object = k.load(path.c_str(), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "named again";
         if (object) k.free(object);
         continue;
       }

@@ -191,6 +191,9 @@ const Row kRows[] = {
     // be left out, and the front end's backdrop park can stand empty.
     {"Frontend/Art/fonts/FeFont.tga", true, kFrontEnd | kGame | kContest, ""},
     {"data/stadiums/d/BAL/shell.bsp", true, kGame, ""},
+    // Every player's and coach's body is made from the shared bodies and their skeleton: a
+    // game without them would wait for ever for its first pitch.
+    {"data/models/body01.dff", true, kGame | kContest, ""},
     {"data/stadiums/d/HRD/shell.bsp", true, kContest, ""},
     {"data/stadiums/d/TOR/shell.bsp", true, kFrontEnd, "the world is left out"},
     {"data/objects/bases.dff", true, kFrontEnd | kGame | kContest, "the model is left out"},

@@ -469,6 +469,8 @@ bool File::NamedOnce(const char* path) {
 
 bool File::Named(const char* path) { return path != nullptr && g_named.Has(NamedFiles::Of(path)); }
 
+void File::NamedForget() { g_named.count = 0; }
+
 int File::Exists(const char* name) { return FindInArchive(name) >= 0 ? 1 : 0; }
 
 int File::ParseMode(const char* mode) {
@@ -519,7 +521,9 @@ File* File::Open(const char* path, const char* mode) {
     const ArchiveEntry& e = FileLayer::directory[i];
     if (e.beyondImage) {
       FileLayer::GiveBack(f);
-      if (NamedOnce(path)) std::printf("File::Open-%s lies past the end of the disc image\n", path);
+      // The mount said once how many files the cut took: one asked for is not named again,
+      // here or by whoever asked for it.
+      NamedOnce(path);
       return nullptr;
     }
     FileLayer::ResetForRead(f, FileLayer::archiveSector + e.sectorOffset, int(e.size));

@@ -68,6 +68,8 @@ class File {
   static bool NamedOnce(const char* path);
   // Whether the path has been named so: a reader that was refused it need not try again.
   static bool Named(const char* path);
+  // Forgets every name: the next run in the same process (a test's) names its files afresh.
+  static void NamedForget();
   static int FindInArchive(const char* name);
   static uint32_t HashName(const char* text);
   static void NormalName(char* text);

@@ -201,9 +201,9 @@ TEST_F(FileTest, MountRefusesBrokenDirectories) {
 }
 
 // A copy of the disc broken off inside its archive still holds the whole directory: the files
-// before the break read whole, those past it are refused by name when they are opened, and
-// the mount says how many there are.
-TEST_F(FileTest, ADiscBrokenOffInsideItsArchiveNamesTheFilesPastTheBreak) {
+// before the break read whole, those past it are refused when they are opened, and the mount
+// says how many there are, once for all of them.
+TEST_F(FileTest, ADiscBrokenOffInsideItsArchiveSaysOnceHowManyFilesLiePastTheBreak) {
   plat::DiscFile wad;
   ASSERT_TRUE(plat::DiscSearch("\\ZOR2002.WAD;1", &wad));
   // Directory, big.bin (15 sectors), small.bin (1), then three sectors into other.bin (6):
@@ -229,8 +229,11 @@ TEST_F(FileTest, ADiscBrokenOffInsideItsArchiveNamesTheFilesPastTheBreak) {
   for (const char* past : {"data/other.bin", "DATA\\GETS.TXT"}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(File::Open(past, "rb"), nullptr) << past;
-    EXPECT_EQ(File::Open(past, "rb"), nullptr) << past;  // named once only
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("File::Open-") + past + " lies past the end of the disc image\n");
+    EXPECT_EQ(File::Open(past, "rb"), nullptr) << past;
+    // The mount's line stands for every file past the break: none is named again, neither
+    // here nor by whoever asked for it.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(File::Named(past)) << past;
     EXPECT_EQ(File::Exists(past), 1) << past;
   }
   EXPECT_EQ(File::OpenCount(), 0);

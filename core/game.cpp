@@ -11,6 +11,7 @@
 #include "core/debug_menu.h"
 #include "core/debug_text.h"
 #include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/file.h"
 #include "core/game_flow.h"
 #include "core/heap.h"
@@ -28,6 +29,7 @@
 #include "models/kinematics.h"
 #include "motion/action_table.h"
 #include "models/player_manager.h"
+#include "models/zor_player.h"
 #include "models/zor_umpire.h"
 #include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
@@ -36,6 +38,7 @@
 #include "platform/halt.h"
 #include "platform/disc.h"
 #include "platform/hand_over.h"
+#include "platform/debug_log.h"
 #include "platform/pad.h"
 #include "platform/settings.h"
 #include "scene/ball_object.h"
@@ -102,6 +105,15 @@ BatObject g_bats[2] = {BatObject(0), BatObject(1)};
 PhysicsWorld g_physicsWorlds[2];
 
 namespace {
+
+// The first pitch of a run goes to the debug log with the run and the controllers' frame: the
+// sign, for whoever damages a disc, that the game got going (sound or none).
+int OnFirstPitch(int, const void*, uint64_t) {
+  static bool said = false;
+  if (!said) plat::DebugPrint("First pitch thrown (run %u, frame %d)\n", unsigned(plat::RunNumber()), plat::PadHostFrame());
+  said = true;
+  return 0;
+}
 
 int s_debugAll = 0;
 int s_screenMessages = 1;
@@ -498,6 +510,10 @@ void Game_Init(int argc, char** argv) {
   {
     Scope s("InitTeams");
     InitTeams(Setting(2), Setting(3));
+    // Every player and coach is made from the shared bodies and their skeleton: without them
+    // nobody can take the field, the pitcher never pitches, and the game would stand still.
+    if (const std::string body = ZorPlayer::ModelsRefused(); !body.empty())
+      plat::Halt("%s cannot go on: the players' body %s\n", plat::ProgramFileName().c_str(), body.c_str());
   }
   LoadProgressSet(0.8f);
   {
@@ -527,6 +543,7 @@ void Game_Init(int argc, char** argv) {
     g_director.gameFlow = &g_gameFlowMan;
     g_director.SetState(1, 0.0f);
   }
+  EventMan::Subscribe(EVENT_PITCH_RELEASE, OnFirstPitch, 0, 0);
   ZorUmpire::AddTuning();
   if (DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Ball Physics")) {
     static float unbound[3];

@@ -18,6 +18,7 @@
 
 #include "core/test_disc.h"
 #include "tools/anim_writer.h"
+#include "tools/player_models.h"
 #include "tools/stadium_park.h"
 #include "tools/texdict_writer.h"
 #include "tools/wad_writer.h"
@@ -77,6 +78,9 @@ std::string MakeDisc(const std::string& dir) {
     for (const park::File& f : generator.Folder(0, false, &error))
       if (f.name == "shell.bsp") entries.push_back({"data/stadiums/d/BAL/shell.bsp", f.bytes});
   }
+  // The players' bodies, which every player is made from: the program does not play without.
+  for (const playerset::DataFile& f : playerset::ModelFiles())
+    if (f.path.rfind("data/models/body0", 0) == 0) entries.push_back({f.path, f.bytes});
   texdict::EngineStop();
   EXPECT_TRUE(wad::Build(entries, &wadImage, &error)) << error;
   std::vector<testdisc::DiscEntry> files = {

@@ -36,7 +36,9 @@ struct Load {
 };
 
 Image* Fail(Load* load, const char* why) {
-  std::printf("TgaReader: %s: %s\n", load->name, why);
+  // Once a run, however often the picture is asked for; marked as named, so that whoever
+  // asked for it does not name it again.
+  if (File::NamedOnce(load->name)) std::printf("TgaReader: %s: %s\n", load->name, why);
   if (load->image) RwImageFree(load->image);
   if (load->row) EngineMemFree(load->row);
   if (load->map) EngineMemFree(load->map);

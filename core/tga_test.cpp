@@ -338,6 +338,7 @@ TEST_F(Tga, RefusedFilesFailWithAMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Image* image = nullptr;
+    File::NamedForget();  // each case a run of its own: the same name is named again
     std::string out = ReadPrinting(c.file, &image);
     EXPECT_EQ(image, nullptr);
     EXPECT_EQ(out, std::string("TgaReader: test.tga: ") + c.message + "\n");

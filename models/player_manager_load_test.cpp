@@ -8,6 +8,7 @@
 
 #include "core/button_sequence.h"
 #include "core/event_man.h"
+#include "core/file.h"
 #include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/mem_usage.h"
@@ -150,7 +151,9 @@ class PlayerManagerLoadTest : public kv2test::Device {
     kv2test::Device::TearDown();
   }
   virtual bool OnDisc() const { return false; }
+  // One program's load: its damaged and missing files are named afresh.
   std::string Load() {
+    File::NamedForget();
     testing::internal::CaptureStdout();
     PlayerManager::Load();
     return testing::internal::GetCapturedStdout();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/asset_loading.h"
 #include "core/button_sequence.h"
 #include "core/debug_menu.h"
 #include "core/mem_usage.h"
@@ -104,9 +105,11 @@ void ZorPlayer::GameLoadPlayerTextures() {
   // The dictionary's pictures carry their own levels: none are generated on load.
   const bool autoMip = RwTextureAutoMipGet();
   RwTextureAutoMipSet(false);
-  g_set.dictionary = TexDictionaryLoad("data/models/Player.tex/TexDict.tex");
+  const char* path = "data/models/Player.tex/TexDict.tex";
+  g_set.dictionary = TexDictionaryLoad(path);
   if (!g_set.dictionary) {
-    std::printf("ERROR!!!! ZorPLayer::GameLoadPlayerTextures () data/models/Player.tex/TexDict.tex not found!\n");
+    AssetRefused("ZorPlayer::GameLoadPlayerTextures", path, TexDictionaryRefusal(path),
+                 "the players go without the pictures of their bats, gloves, hands and skin");
     RwTextureAutoMipSet(autoMip);
     return;
   }
@@ -192,6 +195,18 @@ bool ZorPlayer::ModelsLoaded() {
   for (RpClumpObj* b : g_set.bodies)
     if (!b) return false;
   return g_set.skeleton != nullptr;
+}
+
+std::string ZorPlayer::ModelsRefused() {
+  char path[160];
+  for (int n = 1; n <= kLevels; ++n) {
+    if (g_set.bodies[n - 1]) continue;
+    ModelPath(path, sizeof path, "%s/body0%d.dff", n);
+    return std::string(path) + " cannot be read";
+  }
+  if (g_set.skeleton) return "";
+  ModelPath(path, sizeof path, "%s/body0%d.dff", 1);
+  return std::string(path) + " holds no skeleton";
 }
 
 void ZorPlayer::SharedRelease() {

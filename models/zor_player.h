@@ -7,8 +7,8 @@
 // placed or drawn. The animated character (Kinematics) belongs to whoever moves the body
 // (player motion, the base coaches' bodies); the model reads its pose.
 #pragma once
-
 #include <cstdint>
+#include <string>
 
 #include "core/vector_math.h"
 #include "models/dmorph_object.h"
@@ -53,6 +53,10 @@ class ZorPlayer {
   static RpClumpObj* GetHandClump(int level, int slot);
   // True once the bodies are loaded and their skeleton found.
   static bool ModelsLoaded();
+  // When the models are not loaded: the body that is missing or unreadable (body 0 when it
+  // was read but holds no skeleton) and why, for the program to name as it stops. Empty when
+  // they are loaded.
+  static std::string ModelsRefused();
   // The body of a level of detail 0-2 (null before it is loaded): body 0 is the model every
   // player's and coach's character is made from.
   static RpClumpObj* BodyClump(int level);

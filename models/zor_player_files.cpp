@@ -60,14 +60,14 @@ bool HeadCutShort(const char* path) {
 bool FaceFrom(const char* path, Raster* raster, bool created = false) {
   File* f = OpenPlayerFile(path, "rb", created);
   if (!f) {
-    std::printf("LoadFaceTexture: file %s could not be opened for read.\n", path);
+    if (File::NamedOnce(path)) std::printf("LoadFaceTexture: file %s could not be opened for read.\n", path);
     return false;
   }
   Closer c{f};
   int32_t w = 0, h = 0, stride = 0;
   if (!TakeInt(f, &w) || !TakeInt(f, &h) || !TakeInt(f, &stride)) return FaceCutShort(path);
   if (w != kFaceSize || h != kFaceSize) {
-    std::printf("LoadFaceTexture: File %s is not %d by %d\n", path, kFaceSize, kFaceSize);
+    if (File::NamedOnce(path)) std::printf("LoadFaceTexture: File %s is not %d by %d\n", path, kFaceSize, kFaceSize);
     return false;
   }
   if (stride != raster->stride) {
@@ -108,24 +108,29 @@ bool ZorHeadFileLoad(const ZorPlayerInfo& info, int file, RpClumpObj* clump, flo
   const char* named = info.created ? nullptr : path;
   float lo = 99.0f, hi = -99.0f;
   if (file == 1 && headHeight) *headHeight = 1.0f;
+  // A player's head files are read again each time his head is made (a contest's batter at
+  // every turn): a damaged one is named once a run.
   File* f = OpenPlayerFile(path, "rb", info.created);
   if (!f) {
     // The message names head01.bin whichever head it was; the path says which file it is
     // (a created player's shared file is named once where it is read for them all).
-    std::printf("ZorPlayer::LoadHeads(), Player %s could not locate file head01.bin%s\n", info.name, where.c_str());
+    if (File::NamedOnce(path))
+      std::printf("ZorPlayer::LoadHeads(), Player %s could not locate file head01.bin%s\n", info.name, where.c_str());
     return false;
   }
   Closer c{f};
   int32_t magic = 0, count = 0;
   if (!TakeInt(f, &magic) || magic != kHeadMagic) {
-    std::printf("ZorPLayer::LoadHeads: Player %s has bad binary file head01.bin%s\n", info.name, where.c_str());
+    if (File::NamedOnce(path))
+      std::printf("ZorPLayer::LoadHeads: Player %s has bad binary file head01.bin%s\n", info.name, where.c_str());
     return false;
   }
   std::vector<RpAtomicObj*> atomics;
   for (RwLink* l = clump->atomicList.next; l != &clump->atomicList; l = l->next) atomics.push_back(RpAtomicFromClumpLink(l));
   if (!TakeInt(f, &count) || count != int32_t(atomics.size())) {
-    std::printf("ZorPlayer::LoadHeads, Player %s binary file head01.bin has atomic count of %d, rather than %d%s\n",
-                info.name, int(count), int(atomics.size()), where.c_str());
+    if (File::NamedOnce(path))
+      std::printf("ZorPlayer::LoadHeads, Player %s binary file head01.bin has atomic count of %d, rather than %d%s\n",
+                  info.name, int(count), int(atomics.size()), where.c_str());
     return false;
   }
   for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/asset_loading.h"
 #include "core/debug_menu.h"
 #include "models/zor_player_info.h"
 #include "scene/scoreboard.h"
@@ -125,7 +126,7 @@ void ZorTeam::GameInit(const char* folder, const char* club, int isHomeArg, int 
   if (dictionary) {
     for (int i = 0; i < kSlotCount; ++i) textures[i] = RwTextureDictionaryLookup(dictionary, kSlotNames[i]);
   } else {
-    std::printf("ERROR! ZorTeam::GameInit() No texture dictionary %s\n", p);
+    AssetRefused("ZorTeam::GameInit", p, TexDictionaryRefusal(p), "the club's players go without their uniform's pictures");
   }
   home = isHome == 1;
   SetupJersey();

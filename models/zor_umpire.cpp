@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/asset_loading.h"
 #include "core/debug_menu.h"
 #include "core/engine_memory.h"
 #include "models/anim_channel.h"
@@ -69,9 +70,11 @@ void ZorUmpire::AddTuning() {
 }
 
 void ZorUmpire::GameLoadUmpireTextures() {
-  g_umps.dictionary = TexDictionaryLoad("data/models/ump01.tex/texdict.tex");
+  const char* path = "data/models/ump01.tex/texdict.tex";
+  g_umps.dictionary = TexDictionaryLoad(path);
   if (!g_umps.dictionary) {
-    std::printf("ZorUmpire::GameLoadUmpireTextures() data/models/ump01.tex/texdict.tex not found!\n");
+    AssetRefused("ZorUmpire::GameLoadUmpireTextures", path, TexDictionaryRefusal(path),
+                 "the umpires go without their masks' pictures");
     return;
   }
   for (int i = 0; i < 4; ++i) g_umps.masks[i] = RwTextureDictionaryLookup(g_umps.dictionary, kMaskNames[i]);

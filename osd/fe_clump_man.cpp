@@ -44,6 +44,7 @@ RpClumpObj* ClumpFileRead(const char* path, bool* opened) {
   Stream* s = RwStreamBind(RwStreamKindFileName, RwStreamRead, path);
   *opened = s != nullptr;
   if (s == nullptr) return nullptr;
+  PicturesNamedWhileReading naming("FeClumpMan::LoadModels", path);
   RpClumpObj* clump = RwStreamChunkSeek(s, kChunkClump, nullptr, nullptr) ? RpClumpChunkRead(s) : nullptr;
   RwStreamUnbind(s, nullptr);
   return clump;
@@ -128,6 +129,7 @@ void FeClumpMan::LoadModels(int modelSet, int allStar) {
   }
   // A count past the table would read beyond it: the table's 93 models are read.
   modelCount = count > uint32_t(kModels) ? kModels : int32_t(count);
+  PicturesNamedWhileReading naming("FeClumpMan::LoadModels", path);
   for (int i = 0; i < modelCount; ++i) {
     RpClumpObj* clump = RwStreamChunkSeek(s, kChunkClump, nullptr, nullptr) ? RpClumpChunkRead(s) : nullptr;
     if (clump == nullptr) {

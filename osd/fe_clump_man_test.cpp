@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -251,7 +253,13 @@ TEST_F(FeClumpModels, TheToolsModelsAndLogosLoadWithoutAMessage) {
     FeClumpMan frontEnd(nullptr, camera_, 0, 0, 0.5f);
     EXPECT_EQ(frontEnd.modelCount, 93);
   }
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // The folder holds the models without their pictures, which are named as missing, each once.
+  std::istringstream said(testing::internal::GetCapturedStdout());
+  std::set<std::string> pictures;
+  for (std::string line; std::getline(said, line);) {
+    EXPECT_NE(line.find(": its picture "), std::string::npos) << line;
+    EXPECT_TRUE(pictures.insert(line).second) << "named twice: " << line;
+  }
 
   // A missing file and a count above the table: told once, the rest stays usable.
   std::remove((dir_ + "/Frontend/Art/Clumps/Clumps.bin").c_str());

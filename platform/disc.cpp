@@ -151,9 +151,24 @@ bool FindInDirectory(uint32_t sector, uint32_t size, const std::string& name, bo
   return false;
 }
 
+// Every file the searches of this run found, with the name it was asked for by.
+struct Found {
+  DiscFile file;
+  std::string name;
+};
+std::vector<Found>& FoundFiles() {
+  static std::vector<Found> found;
+  return found;
+}
+void Remember(const char* name, const DiscFile& file) {
+  for (const Found& f : FoundFiles())
+    if (f.file.sector == file.sector && f.file.size == file.size) return;
+  FoundFiles().push_back(Found{file, name});
+}
 }  // namespace
 
 void DiscUseImage(const char* path) {
+  FoundFiles().clear();
   g_drive.overridePath = path ? path : "";
   if (g_drive.fd >= 0) ::close(g_drive.fd);
   g_problem.clear();
@@ -236,6 +251,18 @@ void DiscFileNamedOnce(const char* name) {
 }
 }  // namespace
 
+bool DiscFileAt(uint32_t sector, DiscFile* out, std::string* name) {
+  for (const Found& f : FoundFiles()) {
+    // An empty file holds no sector (it may share its number with the next file).
+    const uint64_t sectors = (uint64_t(f.file.size) + kSectorSize - 1) / kSectorSize;
+    if (sector < f.file.sector || sector >= f.file.sector + sectors) continue;
+    if (out) *out = f.file;
+    if (name) *name = f.name;
+    return true;
+  }
+  return false;
+}
+
 bool DiscSearch(const char* name, DiscFile* out) {
   if (!name || !out || !Ready()) return false;
   uint8_t pvd[kSectorSize];
@@ -265,6 +292,7 @@ bool DiscSearch(const char* name, DiscFile* out) {
       out->sector = sector;
       out->size = size;
       DiscFileNamedOnce(name);
+      Remember(name, *out);
       return true;
     }
     dirSector = sector;

@@ -17,6 +17,11 @@ struct DiscFile {
 // or when there is no disc.
 bool DiscSearch(const char* name, DiscFile* out);
 
+// The file that a search of this run found whose extent holds `sector`: its place and the
+// name it was asked for by. False when no file found so far lies there. Who reads from a file
+// by sector alone checks its reads against the file's end this way.
+bool DiscFileAt(uint32_t sector, DiscFile* out, std::string* name);
+
 // Reads `count` whole sectors from `sector` into `dst`; false on a failed read
 // (no disc, a sector past the end of the image).
 bool DiscRead(uint32_t sector, uint32_t count, void* dst);

@@ -10,6 +10,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
 #include "scene/camera.h"
+#include "scene/model_layer.h"
 #include "scene/texture_kit.h"
 #include "scene/world.h"
 #include "vevuz/driver/kv2/kv2device.h"
@@ -52,6 +53,9 @@ int BigScreen::Load(const char* folder, int frontEndFlag) {
   std::snprintf(kept, sizeof kept, "%s", previous ? previous : "");
   RwImageSearchPathSet("data/stadiums/common/");
   mugBackground = ModelTextureFind(frontEnd ? "FrontEndMegavue" : "MegavueMug", nullptr);
+  if (!mugBackground)
+    PictureRefused("BigScreen", "data/stadiums/common/", frontEnd ? "FrontEndMegavue" : "MegavueMug",
+                   "the big screen shows no background");
   RwImageSearchPathSet(kept);
   for (int event : {24, 25, 36}) EventMan::Subscribe(event, ScreenEvent, reinterpret_cast<uint64_t>(this), 2);
   // The batter's picture comes from the overlay's mug manager: a slot of its own, hidden

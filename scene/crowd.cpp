@@ -12,6 +12,7 @@
 #include "core/mem_usage.h"
 #include "core/timer.h"
 #include "models/anim_animation.h"
+#include "scene/model_layer.h"
 #include "scene/world.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/baimage.h"
@@ -148,10 +149,12 @@ void CrowdClip::Load(const char* folder, const char* file, int clipType, float s
   std::snprintf(path, sizeof path, "%s%s.anim.bin", folder, file);
   animation = new AnimAnimation;
   owned = true;
-  // The crowd goes on without a clip it cannot read; the run says which.
+  // The crowd goes on without a clip it cannot read; the run says which, once (a clip the
+  // crowd's table lists more than once is asked for at each).
   if (!animation->Load(path)) {
     DebugPrintf("Crowd: Anim %s didn't load.", file);
-    std::printf("Crowd: the animation %s cannot be read whole: the crowd goes without that clip\n", path);
+    if (File::NamedOnce(path))
+      std::printf("Crowd: the animation %s cannot be read whole: the crowd goes without that clip\n", path);
   }
 }
 
@@ -435,10 +438,12 @@ int ProCrowd::LoadSkins() {
   seatTexture = ModelTextureFind("C01_Seat", nullptr);
   if (!seatTexture) {
     DebugPrintf("C01_Seat.tga is missing from stadium texdict.");
+    PictureRefused("ProCrowd::LoadSkins", RwImageSearchPathGet(), "C01_Seat", "the crowd goes without it");
     ok = 0;
   }
   RwImageSearchPathSet("data/stadiums/crowd/");
   actorTexture = ModelTextureFind("CrowdActorSkin", nullptr);
+  if (!actorTexture) PictureRefused("Crowd", "data/stadiums/crowd/", "CrowdActorSkin", "the crowd's actors go without it");
   return ok;
 }
 

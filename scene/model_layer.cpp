@@ -11,6 +11,7 @@
 #include "core/asset_loading.h"
 #include "core/button_sequence.h"
 #include "core/engine_memory.h"
+#include "core/file.h"
 #include "scene/object.h"
 #include "scene/texture_kit.h"
 #include "vevuz/plugin/hanim/rphanim.h"
@@ -104,13 +105,31 @@ int TextureGetHeight(const Texture* texture) { return texture && texture->raster
 TextureDictionary* TexDictionaryLoad(const char* path) {
   // Asked of the engine's file functions: the program's file layer finds the file in the
   // data archive, where the host's file system would not.
-  if (!path || !RwFileFunctionsGet()->exists(path)) return nullptr;
+  if (!path || !RwFileFunctionsGet()->exists(path)) {
+    MissingPicturesExplained();
+    return nullptr;
+  }
   Stream* s = RwStreamBind(RwStreamKindFileName, RwStreamRead, path);
-  if (!s) return nullptr;
+  if (!s) {
+    MissingPicturesExplained();
+    return nullptr;
+  }
   TextureDictionary* d = nullptr;
   if (RwStreamChunkSeek(s, 0x16, nullptr, nullptr)) d = RwTextureDictionaryChunkRead(s);
   RwStreamUnbind(s, nullptr);
+  if (!d) MissingPicturesExplained();
   return d;
+}
+
+const char* TexDictionaryRefusal(const char* path) {
+  return path && RwFileFunctionsGet()->exists(path) ? "it is damaged or cut short" : "it is not on the disc";
+}
+
+void PictureRefused(const char* loader, const char* folder, const char* name, const char* without) {
+  char path[300];
+  std::snprintf(path, sizeof path, "%s%s.tga", folder ? folder : "", name);
+  // A damaged picture was named by its reader, which marked it so.
+  AssetRefused(loader, path, File::Exists(path) ? "it is damaged" : "it is not on the disc", without);
 }
 
 int TexDictionaryTextureCount(TextureDictionary* dictionary) {

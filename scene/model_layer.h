@@ -55,6 +55,12 @@ Texture* ModelTextureFromRaster(Raster* raster);
 int TextureGetWidth(const Texture* texture);
 int TextureGetHeight(const Texture* texture);
 TextureDictionary* TexDictionaryLoad(const char* path);
+// Why a dictionary did not load, for its caller to name it: "it is not on the disc" or "it is
+// damaged or cut short".
+const char* TexDictionaryRefusal(const char* path);
+// A picture looked for by name in `folder` ("x/y/") and found nowhere: named once (as
+// "folder/name.tga"), with what is done without it. A damaged one was named by its reader.
+void PictureRefused(const char* loader, const char* folder, const char* name, const char* without);
 int TexDictionaryTextureCount(TextureDictionary* dictionary);
 
 // ---- clumps --------------------------------------------------------------------------------

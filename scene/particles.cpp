@@ -5,6 +5,7 @@
 
 #include "core/debug_menu.h"
 #include "core/timer.h"
+#include "scene/model_layer.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
@@ -40,7 +41,9 @@ struct SavedState {
 
 Texture* CommonTexture(const char* name) {
   RwImageSearchPathSet(kCommonFolder);
-  return ModelTextureFind(name, nullptr);
+  Texture* t = ModelTextureFind(name, nullptr);
+  if (!t) PictureRefused("CommonTexture", kCommonFolder, name, "those particles are not drawn");
+  return t;
 }
 
 // Screen point and depth of a world point; false unless 0.5 < z < 500 and on screen.

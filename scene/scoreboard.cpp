@@ -131,6 +131,7 @@ void Scoreboard::LoadDigits(const char* folder) {
     char name[12];
     std::snprintf(name, sizeof name, "%02d", d);
     digits[d] = ModelTextureFind(name, nullptr);
+    if (!digits[d]) PictureRefused("Scoreboard::LoadDigits", path, name, "the scoreboard shows no such digit");
   }
 }
 

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/asset_loading.h"
 #include "core/debug_menu.h"
 #include "core/game.h"
 #include "models/anim_animation.h"
 #include "platform/rand.h"
+#include "scene/model_layer.h"
 #include "scene/texture_kit.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
@@ -59,7 +61,7 @@ void LightFlare::Create(int n, const char* folder, const char* name, const float
   positions = where;
   halfSize[0] = halfSize[1] = halfSize[2] = size * 0.5f;
   texture = FindIn(folder, name);
-  if (!texture) DebugPrintf("LightFlare: Texture %s not found in %s\n", name, folder);
+  if (!texture) PictureRefused("LightFlare", folder, name, "the lights shine without flares");
 }
 
 void LightFlare::Render(EngineCamera* camera) {
@@ -119,7 +121,7 @@ void LightBloom::Create(int n, const char* folder, const char* name, const float
   count = n;
   positions = where;
   texture = FindIn(folder, name);
-  if (!texture) DebugPrintf("LightBloom: Texture %s not found in %s\n", name, folder);
+  if (!texture) PictureRefused("LightBloom", folder, name, "the lights shine without blooms");
   vertices = new RwIm3DVertexObj[size_t(6 * (n > 0 ? n : 0) + 1)]();
   vertexCount = 6 * n;
   for (int i = 0; i < n; ++i) {
@@ -184,9 +186,12 @@ void Fountain::Create(int jets, const float (*where)[3], const float* heights, c
                       const char* clumpPath) {
   jetCount = jets;
   positions = where;
+  char path[300];
   mist = FindIn(folder, mistName);
   if (!mist) {
-    DebugPrintf("Fountain: Texture %s/ %s not found\n", folder, mistName);
+    // The jets are drawn with nothing but the mist: without it there are no fountains.
+    std::snprintf(path, sizeof path, "%s%s.tga", folder, mistName);
+    AssetRefused("Fountain::Create", path, "it is missing or damaged", "the park goes without its fountains");
     return;
   }
   mistScroll = new FxScrollTexture;
@@ -197,10 +202,10 @@ void Fountain::Create(int jets, const float (*where)[3], const float* heights, c
     return;
   }
   if (Texture* t = mistScroll->GetTexture()) ClumpSetTextureByName(jet, "ptxFountainMist", t, 1, 0);
-  char path[300];
   std::snprintf(path, sizeof path, "%sfountain.anim.bin", folder);
   animation = new AnimAnimation;
   if (!animation->Load(path)) {
+    AssetRefused("Fountain::Create", path, "it is missing, damaged or cut short", "the jets stand still");
     delete animation;
     animation = nullptr;
   }

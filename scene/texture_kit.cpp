@@ -9,6 +9,7 @@
 #include "core/debug_menu.h"
 #include "core/game.h"
 #include "platform/rand.h"
+#include "scene/model_layer.h"
 #include "scene/world.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2dma.h"
@@ -307,7 +308,10 @@ void AnimTexture::Load(const char* folder, const char* name, int count, float fp
     char frame[64];
     std::snprintf(frame, sizeof frame, "%s_%02d", name, i);
     frames[i - 1] = ModelTextureFind(frame, nullptr);
-    if (!frames[i - 1]) ++failures;
+    if (!frames[i - 1]) {
+      ++failures;
+      PictureRefused("AnimTexture::Load", folder, frame, "the animation skips that frame");
+    }
   }
   char report[160];
   std::snprintf(report, sizeof report, "AnimTexture: %d failures for %s/%s\n", failures, folder, name);

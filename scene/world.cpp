@@ -362,6 +362,7 @@ void InternalLoad(const char* folder) {
   std::snprintf(path, sizeof path, "%s/shell.tex/", folder);
   RwImageSearchPathSet(path);
   s_envMap = ModelTextureFind("specular", nullptr);
+  if (!s_envMap) PictureRefused("World::Load", path, "specular", "the park's shine goes without it");
   if (!s_envMap) DebugPrintf("Stadium has no specular.tga. No highlights for you!");
   s_envFrame = RwFrameMake();
   const Vector3 xAxis{1, 0, 0};
@@ -667,7 +668,7 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
     // The park's models then look for their pictures one by one, and are drawn without the
     // ones they do not find.
     if (!s_texDict)
-      AssetRefused("World::Load", path, RwFileFunctionsGet()->exists(path) ? "it is damaged or cut short" : "it is not on the disc",
+      AssetRefused("World::Load", path, TexDictionaryRefusal(path),
                    "the park's models look for their pictures one by one");
     if (s_texDict) RwTextureDictionaryCurrentSet(s_texDict);
   }

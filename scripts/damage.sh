@@ -14,18 +14,26 @@
 # Then every file a program reads is damaged in turn (missing, zeroed, cut short, random
 # bytes) in the scenario where that program reads it first, the run played until a little
 # after the frame of that read (the program it starts next stopping at its first frame), in
-# a fresh state folder. Each run ends:
+# a fresh state folder. A game's run (MAINPLAY, LONGHIT) plays at least until a little after
+# the frame its first pitch is thrown at on the whole disc: it goes on only once that pitch
+# comes (the debug log's "First pitch thrown" line). Each run ends:
 #   stopped-named   status 1, a line of its output names the file
 #   went-on-named   it played on to the run's end having named the file once (once in each
 #                   program of its chain that reads it)
 #   went-on-noisy   ... having named it more often
 #   stopped-silent  status 1 without naming the file
 #   silent          it played on and never named the file
+#   frozen          a game that played on to the run's end without throwing its first pitch
+#                   (named or not)
 #   crashed         any other status (a signal)
 #   hung            still running after -t seconds: killed
-# A file is named by its last part, in any letter case. OUT/runs.tsv holds one line a run,
-# OUT/totals.txt the totals by outcome and program, OUT/logs/ the output of every run that
-# is not stopped-named or went-on-named.
+# A file is named by its last part, in any letter case, or by that part without its
+# extension: on its own when it is 5 characters or more ("FELoad" for ...\Loading\FELoad.tga),
+# else after the folder it lies in ("Day\0d" for ...\Loading\Day\0d.tga).
+# OUT/runs.tsv holds one line a run, OUT/totals.txt the totals by outcome and program,
+# OUT/logs/ the output of every run that is not stopped-named or went-on-named. The traces
+# (OUT/trace-*.txt, the first pitch of each game's run in OUT/trace-*.pitch, the programs'
+# output on the whole disc in OUT/trace-*.out) are reused unless -r is given.
 #
 #   -b BIN        bin folder of a build with disc.iso (default build/rel/bin; tools/make_sample_disc.sh
 #                 BIN BIN/disc.iso makes it). A Release build is meant: a run plays a whole game.
@@ -96,6 +104,10 @@ CHAINS = {"exhibition": ["KZQP_431", "MAINPLAY", "KZQP_431"], "game": ["MAINPLAY
           "contest": ["LONGHIT", "KZQP_431"], "season": ["KZQP_431", "MAINPLAY", "KZQP_431"]}
 # Frames a damaged run plays past the read of its file: enough for the program to use it.
 AFTER = 600
+# The programs that play a game: their run goes on only once the first pitch is thrown.
+GAMES = ("MAINPLAY", "LONGHIT")
+# A game's first pitch in the debug log.
+PITCH = re.compile(r"^First pitch thrown \(run (\d+), frame (-?\d+)\)$")
 
 
 def le32(b, at):
@@ -221,8 +233,8 @@ def play(name, image, state, stop=None, log=None, limit=TIMEOUT):
     os.makedirs(state)
     park, program, pads, seed = scenario(name)
     if stop is not None:
-        # The run that reads the file plays a little past the read; the program it starts
-        # next stops at its first frame.
+        # The run that reads the file plays a little past the read (a game's at least a little
+        # past its first pitch); the program it starts next stops at its first frame.
         pads += f"\nrun {stop[0]}\n{max(stop[1], 0) + AFTER} stop\nrun {stop[0] + 1}\n0 stop\n"
     with open(os.path.join(state, "pads.txt"), "w") as f:
         f.write(pads)
@@ -246,10 +258,22 @@ def play(name, image, state, stop=None, log=None, limit=TIMEOUT):
     return status, text.decode(errors="replace"), time.time() - start
 
 
+# The frame of each run's first pitch in a debug log: {run: frame}.
+def first_pitches(log):
+    found = {}
+    if os.path.exists(log):
+        for line in open(log, errors="replace"):
+            m = PITCH.match(line.strip())
+            if m:
+                found.setdefault(int(m.group(1)), int(m.group(2)))
+    return found
+
+
 # ---- tracing -----------------------------------------------------------------------------
 def trace(name):
     path = os.path.join(OUT, f"trace-{name}.txt")
-    if os.path.exists(path) and RETRACE != "1":
+    pitch = os.path.join(OUT, f"trace-{name}.pitch")
+    if os.path.exists(path) and os.path.exists(pitch) and RETRACE != "1":
         return path
     log = os.path.join(OUT, f"trace-{name}.log")
     if os.path.exists(log):
@@ -257,6 +281,9 @@ def trace(name):
     status, text, seconds = play(name, PRISTINE, os.path.join(OUT, f"state-trace-{name}"), log=log, limit=4 * TIMEOUT)
     if status != 0:
         sys.exit(f"damage.sh: the {name} scenario ends with status {status} on the whole disc:\n{text[-3000:]}")
+    # What the programs say on the whole disc: whatever names a file there is no damage's doing.
+    with open(os.path.join(OUT, f"trace-{name}.out"), "w") as f:
+        f.write(text)
     chain = CHAINS[name]
     rows = []
     runs = 0
@@ -267,6 +294,16 @@ def trace(name):
             runs = max(runs, run)
             program = chain[run - 1] if run <= len(chain) else "?"
             rows.append(f"{run}\t{program}\t{m.group(1).lower()}\t{m.group(2)}\t{m.group(4)}")
+    # Each game's run throws its first pitch on the whole disc, or the scenario shows no game.
+    pitches = []
+    thrown = first_pitches(log)
+    for run in range(1, min(runs, len(chain)) + 1):
+        if chain[run - 1] in GAMES:
+            if run not in thrown:
+                sys.exit(f"damage.sh: {chain[run - 1]} (run {run} of the {name} scenario) throws no pitch on the whole disc")
+            pitches.append(f"{run}\t{thrown[run]}")
+    with open(pitch, "w") as f:
+        f.write("\n".join(pitches) + "\n")
     with open(path, "w") as f:
         f.write("\n".join(rows) + "\n")
     print(f"trace {name}: {len(rows)} files read in {runs} runs, {seconds:.0f} s", flush=True)
@@ -320,16 +357,31 @@ def damage(image, place, kind, name, how, seed):
             image.write(record + 10, struct.pack("<I", half) + struct.pack(">I", half))
 
 
-def outcome(status, text, name, programs):
-    base = re.split(r"[\\/]", name)[-1].lower()
-    base = re.sub(r";1$", "", base)
-    lines = [line for line in text.lower().splitlines() if base in line]
+# Whether a line names the file: its last part, or that part without its extension (after
+# the folder it lies in when shorter than 5 characters; either separator).
+def namer(name):
+    parts = [p for p in re.split(r"[\\/]", re.sub(r";1$", "", name).lower()) if p]
+    base = parts[-1]
+    stem = os.path.splitext(base)[0]
+    short = None
+    if stem != base and len(stem) >= 5:
+        short = re.compile(r"(?<![a-z0-9_])" + re.escape(stem) + r"(?![a-z0-9_])")
+    elif stem != base and len(parts) > 1:
+        short = re.compile(re.escape(parts[-2]) + r"[\\/]+" + re.escape(stem) + r"(?![a-z0-9_])")
+    return lambda line: base in line or (short is not None and short.search(line) is not None)
+
+
+def outcome(status, text, name, programs, pitched=True):
+    names = namer(name)
+    lines = [line for line in text.lower().splitlines() if names(line)]
     if status == 137:
         return "hung"
     if status == 1:
         return "stopped-named" if lines else "stopped-silent"
     if status != 0:
         return "crashed"
+    if not pitched:
+        return "frozen"
     if not lines:
         return "silent"
     # Once by each program of the chain that reads it: no line more often than there are
@@ -340,6 +392,13 @@ def outcome(status, text, name, programs):
 
 def main():
     traces = {s: trace(s) for s in SCENARIOS}
+    # The frame at which each game's run throws its first pitch on the whole disc.
+    pitch_frame = {}
+    for s in SCENARIOS:
+        for line in open(os.path.join(OUT, f"trace-{s}.pitch")):
+            if line.strip():
+                run, v = line.split("\t")
+                pitch_frame[(s, int(run))] = int(v)
     # Each (program, file): the scenario where that program is the first of its chain to
     # read it, earliest (fewest runs before it, then the frame).
     best = {}
@@ -410,13 +469,17 @@ def main():
             record, rlen, data, size = place
             saved_record, saved_data = img.read(record, rlen), img.read(data, size)
             damage(img, place, kind, path, how, zlib.crc32(f"{path} {how}".encode()))
-            status, text, seconds = play(s, image, os.path.join(OUT, f"state-{slot}"), stop=(run, frame))
+            state = os.path.join(OUT, f"state-{slot}")
+            game = (s, run) in pitch_frame
+            stop = max(frame, pitch_frame[(s, run)]) if game else frame
+            status, text, seconds = play(s, image, state, stop=(run, stop))
+            pitched = not game or run in first_pitches(os.path.join(state, "debug.log"))
             if os.path.getsize(image) != os.path.getsize(PRISTINE):
                 shutil.copyfile(PRISTINE, image)
             else:
                 img.write(record, saved_record)
                 img.write(data, saved_data)
-            what = outcome(status, text, path, len(CHAINS[s]))
+            what = outcome(status, text, path, len(CHAINS[s]), pitched)
             if what not in ("stopped-named", "went-on-named"):
                 safe = re.sub(r"[^A-Za-z0-9.]+", "_", f"{program}-{path}-{how}")
                 with open(os.path.join(OUT, "logs", safe + ".txt"), "w") as f:
@@ -435,7 +498,7 @@ def main():
     with open(os.path.join(OUT, "runs.tsv"), "w") as f:
         f.write("outcome\tprogram\tfile\tdamage\tscenario\trun\tframe\tstatus\tseconds\n")
         f.write("\n".join(sorted(results)) + "\n")
-    outcomes = ["stopped-named", "went-on-named", "went-on-noisy", "stopped-silent", "silent", "crashed", "hung"]
+    outcomes = ["stopped-named", "went-on-named", "went-on-noisy", "stopped-silent", "silent", "frozen", "crashed", "hung"]
     programs = sorted({l.split("\t")[1] for l in results})
     table = f"{'outcome':16}" + "".join(f"{p:>10}" for p in programs) + f"{'all':>8}\n"
     for o in outcomes:
@@ -449,7 +512,7 @@ def main():
     print(table, end="")
     bad = [l for l in results if l.split("\t")[0] not in ("stopped-named", "went-on-named")]
     if bad:
-        print("\nNot named, named again and again, crashed or hung (their output in " + os.path.join(OUT, "logs") + "):")
+        print("\nNot named, named again and again, frozen, crashed or hung (their output in " + os.path.join(OUT, "logs") + "):")
         for l in sorted(bad):
             print("  " + l)
     return 1 if bad else 0

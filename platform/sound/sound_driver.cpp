@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/iop.h"
@@ -85,6 +87,7 @@ uint8_t* g_status = nullptr;  // the client's disc-read status block
 bool g_ownsDisc = false;
 int32_t g_startupValue = 0;
 bool g_unloadStops = false;
+std::set<std::string> g_damagedNamed;  // the stream files named damaged since the reset
 std::vector<uint8_t> g_readBuffer;  // reused for bank and fragment reads
 float g_mix[kFramesPerVBlank * 2];
 
@@ -276,19 +279,51 @@ int32_t PlayBankSound(int32_t bankHandle, int sound, int volume, int pan, int se
 
 // ---- streams ---------------------------------------------------------------------------
 
+// A fragment on the disc that does not hold together (no fragment's mark, more samples than
+// its size holds, no rate, or a size that runs past the end of the file it lies in): the
+// stream is damaged there. Named once a run for each file the host can place it in; the
+// fragment is skipped.
+void FragmentDamaged(uint32_t sector, uint32_t offset, const char* why) {
+  uint32_t first = 0, fileSize = 0;
+  std::string name;
+  if (!g_disc.locate || !g_disc.locate(sector, &first, &fileSize, &name)) return;
+  if (g_damagedNamed.insert(name).second)
+    std::printf("sound driver: %s is damaged: the fragment at byte %llu %s; such fragments are skipped\n", name.c_str(),
+                static_cast<unsigned long long>(uint64_t(sector - first) * 2048 + offset), why);
+}
+
+// Whether a fragment of `size` bytes at (sector, offset) ends within the file it lies in
+// (true when the host cannot place it).
+bool FragmentWithinItsFile(uint32_t sector, uint32_t offset, uint32_t size) {
+  uint32_t first = 0, fileSize = 0;
+  std::string name;
+  if (!g_disc.locate || !g_disc.locate(sector, &first, &fileSize, &name)) return true;
+  return uint64_t(sector - first) * 2048 + offset + size <= fileSize;
+}
+
 bool FragmentRead(uint32_t where, uint32_t offset, bool fromIop, std::vector<int16_t>* out, uint32_t* rate) {
   const uint8_t* head = nullptr;
+  offset &= 0xFFFF;
   if (fromIop) {
     head = IopMemory(where, kFragmentHeaderBytes);
   } else {
-    head = DiscBytes(where, offset & 0xFFFF, kFragmentHeaderBytes);
+    head = DiscBytes(where, offset, kFragmentHeaderBytes);
   }
   if (!head) return false;
   const uint32_t size = FragmentSizeOf(head);
   const uint32_t frames = Le32(head + 8);
-  if (size < kFragmentHeaderBytes || (size - kFragmentHeaderBytes) / 2 < frames || Le32(head + 12) == 0) return false;
+  const char* why = nullptr;
+  if (size < kFragmentHeaderBytes) why = "has no fragment's header";
+  else if ((size - kFragmentHeaderBytes) / 2 < frames) why = "gives more samples than its size holds";
+  else if (Le32(head + 12) == 0) why = "gives no sample rate";
+  // Its size is read from the disc: checked against the file before anything that big is read.
+  else if (!fromIop && !FragmentWithinItsFile(where, offset, size)) why = "gives a size that runs past the file's end";
+  if (why) {
+    if (!fromIop) FragmentDamaged(where, offset, why);
+    return false;
+  }
   *rate = Le32(head + 12);
-  const uint8_t* image = fromIop ? IopMemory(where, size) : DiscBytes(where, offset & 0xFFFF, size);
+  const uint8_t* image = fromIop ? IopMemory(where, size) : DiscBytes(where, offset, size);
   if (!image) return false;
   out->resize(frames);
   std::memcpy(out->data(), image + kFragmentHeaderBytes, size_t(frames) * 2);
@@ -725,6 +760,7 @@ void SoundDriverReset(uint8_t* memory, const SoundDisc& disc, uint64_t startSamp
   g_ownsDisc = false;
   g_unloadStops = false;
   g_startupValue = 0;
+  g_damagedNamed.clear();
 }
 
 bool SoundDriverStarted() { return g_memory != nullptr; }

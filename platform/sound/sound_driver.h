@@ -16,6 +16,7 @@
 // - registers (command 94) are kept per voice; our samples react to none of them.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -32,6 +33,10 @@ constexpr uint32_t kSoundHistoryBytes = 0x10000;
 struct SoundDisc {
   bool (*read)(uint32_t sector, uint32_t count, void* dst) = nullptr;
   bool (*search)(const char* name, uint32_t* sector, uint32_t* size) = nullptr;
+  // The file whose extent holds `sector` (its first sector, bytes and name), when known:
+  // a stream's fragment is read by sector alone, and its size, read from the disc, must
+  // end within the file it lies in.
+  bool (*locate)(uint32_t sector, uint32_t* first, uint32_t* size, std::string* name) = nullptr;
 };
 
 // Starts the driver afresh over `memory` (kSoundMemorySize bytes): no banks, voices,

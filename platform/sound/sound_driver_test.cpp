@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/iop.h"
@@ -169,6 +170,67 @@ TEST_F(SoundDriverTest, StreamFragmentsPlayBackToBackThenTheQueryAnswersZero) {
   }
   EXPECT_EQ(out[2 * 14400], 0) << "nothing after the last fragment";
   EXPECT_EQ(Cmd(25, {h}), 0);
+}
+
+// A commentary stream whose bytes are damaged: each fragment's size is read from the disc and
+// must end within the file the fragment lies in, which the host places it in. A fragment that
+// does not hold together is skipped, and the file is named once, however often it is asked for.
+TEST_F(SoundDriverTest, ADamagedStreamFragmentIsSkippedNamingItsFileOnce) {
+  const std::vector<uint8_t> whole = plat::FragmentWrite(std::vector<int16_t>(480, 3000), 48000);
+  std::vector<uint8_t> file = whole;
+  file.insert(file.end(), 2048 - file.size() % 2048, 0);
+  const size_t second = file.size();
+  file.insert(file.end(), whole.begin(), whole.end());
+  static uint32_t s_first = 0, s_size = 0;
+  s_first = DiscPut(file);
+  s_size = static_cast<uint32_t>(file.size());
+  const uint32_t after = DiscPut(plat::FragmentWrite(std::vector<int16_t>(480, 1000), 48000));  // the next file
+  plat::SoundDisc disc;
+  disc.read = DiscRead;
+  disc.locate = [](uint32_t sector, uint32_t* first, uint32_t* size, std::string* name) {
+    if (sector < s_first || uint64_t(sector - s_first) * 2048 >= s_size) return false;
+    *first = s_first, *size = s_size, *name = "\\SOUND\\PXP.SKX;1";
+    return true;
+  };
+  plat::SoundDriverReset(memory_.data(), disc, 0);
+  const uint32_t secondSector = s_first + uint32_t(second / 2048);
+  auto corrupt = [&](size_t at, uint32_t value) {
+    plat::PutLe32(&g_disc[size_t(secondSector) * 2048 + at], value);
+  };
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"a size 60 MB long", 4, 60u << 20},
+      {"a size one byte past the file's end", 4, uint32_t(whole.size() + (file.size() - second - whole.size()) + 1)},
+      {"more samples than the size holds", 8, 100000},
+      {"no mark", 0, 0},
+      {"no rate", 12, 0},
+  };
+  testing::internal::CaptureStdout();
+  for (const Case& c : cases) {
+    std::vector<uint8_t> saved(g_disc.begin() + ptrdiff_t(secondSector) * 2048,
+                               g_disc.begin() + ptrdiff_t(secondSector) * 2048 + 16);
+    corrupt(c.at, c.value);
+    EXPECT_EQ(StreamFragment(secondSector, 1024, 2, 0, 1), 0) << c.what;
+    std::copy(saved.begin(), saved.end(), g_disc.begin() + ptrdiff_t(secondSector) * 2048);
+  }
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said,
+            "sound driver: \\SOUND\\PXP.SKX;1 is damaged: the fragment at byte 2048 gives a size that runs past the "
+            "file's end; such fragments are skipped\n");
+  // The whole fragments of the stream, and one of a file the host does not place, still play.
+  EXPECT_NE(StreamFragment(s_first, 1024, 2, 0, 1), 0);
+  EXPECT_NE(StreamFragment(secondSector, 1024, 2, 0, 1), 0);
+  EXPECT_NE(StreamFragment(after, 1024, 2, 0, 1), 0);
+  // A driver started afresh names it again.
+  plat::SoundDriverReset(memory_.data(), disc, 0);
+  corrupt(4, 60u << 20);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(StreamFragment(secondSector, 1024, 2, 0, 1), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("PXP.SKX;1 is damaged"), std::string::npos);
 }
 
 TEST_F(SoundDriverTest, MemoryPlayTakesTheFragmentFromIopMemory) {

@@ -30,12 +30,21 @@ bool Search(const char* name, uint32_t* sector, uint32_t* size) {
   return true;
 }
 
+bool Locate(uint32_t sector, uint32_t* first, uint32_t* size, std::string* name) {
+  DiscFile f{};
+  if (!DiscFileAt(sector, &f, name)) return false;
+  *first = f.sector;
+  *size = f.size;
+  return true;
+}
+
 }  // namespace
 
 void SoundHostStart() {
   SoundDisc disc;
   disc.read = Read;
   disc.search = Search;
+  disc.locate = Locate;
   SoundDriverReset(SoundMemoryBase(), disc, VBlanks() * kFramesPerVBlank);
   VBlankListenerSet(SoundDriverVBlank);
   const std::string path = RunNamed(AudioOut());

@@ -96,7 +96,24 @@ void DIZU717::QueueFragment(const Fragment* f, void* object) {
 bool DIZU717::playFragment(Channel& c) {
   const Fragment& f = c.ring[c.readIndex];
   if (f.type != 5 && f.type != 11 && f.type != 12) {
-    std::printf("DIZU717::playFragment() Unhandled sample type\n");
+    if (discName.empty()) {
+      std::printf("DIZU717::playFragment() Unhandled sample type\n");
+    } else if (!damageNamed) {
+      damageNamed = true;
+      std::printf("DIZU717::playFragment() Unhandled sample type: %s is damaged; such fragments are skipped\n",
+                  discName.c_str());
+    }
+    return false;
+  }
+  // The fragment's place comes from the file's own tables: one that runs past the file would
+  // be read from whatever lies after it on the disc.
+  if (discSize != 0 && (f.offset < 0 || f.size <= 0 || uint64_t(f.offset) + uint64_t(f.size) > discSize)) {
+    if (!damageNamed) {
+      damageNamed = true;
+      std::printf("DIZU717::playFragment() %s is damaged: a fragment at byte %d of %d bytes runs past its end (%u "
+                  "bytes); such fragments are skipped\n",
+                  discName.c_str(), int(f.offset), int(f.size), unsigned(discSize));
+    }
     return false;
   }
   int volume = 0, pan = 0, extra = 0, flags = 0;
@@ -333,6 +350,7 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
   plat::DiscFile file{};
   if (plat::DiscSearch(path, &file)) {
     DiscLocationSet(file.sector);
+    DiscFileSet(file.size, path);
   } else {
     std::printf("vlxCdSearchFile fail:%s, error: %d\n", path, 19);
   }

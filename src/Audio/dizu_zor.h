@@ -4,6 +4,7 @@
 // clock (DIZU_PXP) and the crowd yells' random volume and pan (DIZU_Yells).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "src/Audio/dizu.h"
@@ -27,6 +28,12 @@ class DIZU717 : public DIZU {
   int Init(int rows, int maxRequests, int poolWords);
   void DeInit();
   void DiscLocationSet(uint32_t sector) { discLocation = sector; }
+  // The sample file the fragments lie in (its size and name): a fragment whose place, read
+  // from the file's own tables, runs past its end is named as damage and skipped.
+  void DiscFileSet(uint32_t size, const std::string& name) {
+    discSize = size;
+    discName = name;
+  }
   uint32_t DiscLocationGet() const { return discLocation; }
   void StreamArgSet(int row, int value);
   int ChannelStateGet(int row) const;
@@ -41,6 +48,9 @@ class DIZU717 : public DIZU {
 
  protected:
   uint32_t discLocation = 0;
+  uint32_t discSize = 0;  // 0: not known
+  std::string discName;
+  bool damageNamed = false;
   std::vector<Channel> channels;
 };
 

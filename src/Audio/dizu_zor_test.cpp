@@ -204,6 +204,30 @@ TEST_F(DizuBindingTest, TwoChannelSamplesAndChannelNumbers) {
   }
 }
 
+// The fragments' places come from the sample file's own tables: one that runs past the file's
+// end (a damaged table) starts no stream, and the file is named once, however often asked.
+TEST_F(DizuBindingTest, AFragmentPastTheEndOfItsFileIsSkippedNamingTheFileOnce) {
+  Binding b;
+  Project p = Attach(b, {{11, 3000}});  // bytes 96 to 3096 of the file
+  b.DiscLocationSet(100);
+  std::vector<std::string> said;
+  for (const uint32_t size : {3095u, 3095u, 3096u}) {
+    b.DiscFileSet(size, "\\SOUND\\PXP.SKX;1");
+    t_.commands.clear();
+    b.Request(0, 0, nullptr, 0, -1);
+    b.ServiceRow(0, 0);
+    CaptureStdout();
+    Frame(b);
+    said.push_back(GetCapturedStdout());
+    EXPECT_EQ(t_.Numbers().empty(), size < 3096) << size << ": a stream starts only for a fragment within the file";
+  }
+  EXPECT_EQ(said[0],
+            "DIZU717::playFragment() \\SOUND\\PXP.SKX;1 is damaged: a fragment at byte 96 of 3000 bytes runs past its "
+            "end (3095 bytes); such fragments are skipped\n");
+  EXPECT_EQ(said[1], "") << "named once";
+  EXPECT_EQ(said[2], "");
+}
+
 TEST_F(DizuBindingTest, UnplayableFirstFragmentsAndRefusedStreamsLeaveTheChannelIdle) {
   Binding b;
   Project p = Attach(b, {{7, 3000}, {11, 2000}});

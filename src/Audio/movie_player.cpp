@@ -778,8 +778,10 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   InputReset();
   int volume = SoundMan::GetVolume(SUBMIX_MOVIES, 1024);
   if (shortPicture) volume = volume * 85 / 100;
-  p.audio.driverBuffer = snd_PcmStreamOpen(int(kDriverBufferBytes), 0, volume, 0, 2, 2);
-  // A stream the driver cannot open leaves the movie silent.
+  // A stream the driver cannot open leaves the movie silent, and so does a sound library that
+  // never started (a module missing): its stream would never play on, and the pictures wait
+  // for it.
+  p.audio.driverBuffer = SoundMan::Started() ? snd_PcmStreamOpen(int(kDriverBufferBytes), 0, volume, 0, 2, 2) : -1;
   if (p.audio.driverBuffer >= 0) s_report.volume = volume;
   p.demux.Reset();
   p.demux.Register(plat::kPssKindVideo, 0, OnVideo, nullptr);
