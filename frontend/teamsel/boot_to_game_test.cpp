@@ -293,6 +293,35 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), kSettingUser1Club), 0);
 }
 
+// The season script's other way: club 3's season (seed 1) puts the user's club in the
+// playoffs, so the bracket waits for it, and the script simulates them with SIMULATE's
+// "Sim entire playoffs." to the one champion it names. (Club 0's season above is the way
+// where the bracket plays every series on its own.)
+TEST_F(BootToGame, ASeasonWhoseClubReachesThePlayoffsIsSimulatedToAChampion) {
+  int status = -1;
+  const std::string seed = "KORVO_SEED=1 ";
+  const std::string park =
+      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 1 3 2>&1", &status);
+  ASSERT_EQ(status, 0) << park;
+  std::ifstream script(std::string(KORVO_SOURCE_DIR) + "/scripts/season.pads");
+  const std::string pads((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+  const size_t third = pads.find("run 3\n");
+  ASSERT_NE(third, std::string::npos);
+  const std::string game = Run("./KZQP_431 warmboot", pads.substr(0, third) + "run 3\n0 stop\n", seed, &status);
+  ASSERT_EQ(status, 0) << game.substr(game.size() > 4000 ? game.size() - 4000 : 0);
+  const std::string out = Run("./KZQP_431 warmboot", pads, seed + "KORVO_RUN=3", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  size_t at = 0;
+  for (const char* line : {"Pad script: Playoff Length seen", "Pad script: SERIES RESULTS seen",
+                           "Pad script: Sim entire playoffs. seen", "Champions: ", "Pad script: stop at frame"}) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line << "\n"
+                                        << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    at = found + 1;
+  }
+  EXPECT_EQ(out.find("Champions: ", out.find("Champions: ") + 1), std::string::npos) << "one champion named";
+}
+
 TEST_F(BootToGame, AContestOfThreeIsHandedToTheContestProgram) {
   int status = -1;
   const std::string park = Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park 2>&1", &status);
