@@ -16,8 +16,8 @@
 namespace {
 
 // The list's first row stands on y 290 (its letters 18 high) and the heading on y 350: the
-// panel's top edge 10 above the first row's letters, the heading's tab up to 8 over its own.
-constexpr int kPanelTop = 290 + 18 + 10, kTabTop = 350 + 18 + 8, kTabWidth = 300;
+// panel's top edge 10 above the first row's letters, the heading's tab 8 round its own.
+constexpr int kPanelTop = 290 + 18 + 10, kTabBottom = 350 - 8, kTabTop = 350 + 18 + 8, kTabWidth = 300;
 
 enum Kind { kOffOn, kSteps, kInnings, kVolume };
 
@@ -194,15 +194,15 @@ int OptionsScreen::Update() {
       if (g_feBoxMan != nullptr) {
         // Behind all eleven rows, labels to values, from just above the first: reaching up
         // round the heading as well, it left two rows' height of empty panel above the rows,
-        // which once scrolled read as rows gone missing. The heading stands on a tab of its
-        // own behind the panel's top edge. Both bodies are opaque (shade kind 2): through the
+        // which once scrolled read as rows gone missing. The heading stands on a plate of its
+        // own above the panel. Both bodies are opaque (shade kind 2): through the
         // usual one a quarter of the ball park shows, and the scoreboard's lights and the foul
         // pole left the rows' ends on no even ground.
         box = g_feBoxMan->Create(594, kPanelTop - 60, 0, 0, 2, 120);
         g_feBoxMan->CornerSet(box, 40, 60);
         g_feBoxMan->FadeStart(box, 0, 255, 0, 15, 0, nullptr, 0, 0);
-        headingTab = g_feBoxMan->Create(kTabWidth, kTabTop - kPanelTop + 16, 0, 0, 2, 122);
-        g_feBoxMan->CornerSet(headingTab, 340 - kTabWidth / 2.0f, kPanelTop - 16);
+        headingTab = g_feBoxMan->Create(kTabWidth, kTabTop - kTabBottom, 0, 0, 2, 120);
+        g_feBoxMan->CornerSet(headingTab, 340 - kTabWidth / 2.0f, kTabBottom);
         g_feBoxMan->FadeStart(headingTab, 0, 255, 0, 15, 0, nullptr, 0, 0);
       }
       if (g_feFontEngine != nullptr) {

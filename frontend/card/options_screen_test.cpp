@@ -121,18 +121,18 @@ TEST_F(Options, PanelCoversEveryVisibleRowAndItsTextsReadOnIt) {
   // No empty panel above the first row: it once reached up round the heading, two rows'
   // height over the rows, which read as rows gone missing once the list had scrolled.
   EXPECT_LT(box->y + box->h, top + l.lineHeight + l.gap) << "no room for a row above the first";
-  // The heading stands on a tab of its own, above the panel and behind its top edge.
+  // The heading stands on a plate of its own above the panel.
   ASSERT_TRUE(fonts.Live(screen.heading));
   const FeString& heading = fonts.strings[screen.heading];
   const float headingWidth = fonts.StringWidthGet(screen.heading);
   const FeBox* tab = boxes.Get(screen.headingTab);
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(tab->shade, 255);
-  EXPECT_GT(tab->depth, box->depth);
-  EXPECT_GE(heading.mover.y, box->y + box->h) << "above the panel";
+  EXPECT_GT(tab->depth, heading.depth);
   EXPECT_LT(tab->x, heading.mover.x - headingWidth / 2);
   EXPECT_GT(tab->x + tab->w, heading.mover.x + headingWidth / 2);
-  EXPECT_LE(tab->y, box->y + box->h);
+  EXPECT_LT(tab->y, heading.mover.y);
+  EXPECT_GT(tab->y, box->y + box->h) << "above the panel";
   EXPECT_GE(tab->y + tab->h, heading.mover.y + FeFontEngine::FontHeightGet(heading.font));
   EXPECT_GE(fetest::RatioOnBox(palette, heading.colourCode, tab->shade), 4.5) << "heading";
   for (int selected : {0, 1}) {
