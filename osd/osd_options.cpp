@@ -24,6 +24,12 @@ constexpr int kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kRight = 0x2000, kL1
               kCross = 0x40;
 constexpr int kEventCatcherInView = 1, kEventVolume = 5;
 constexpr int kCountdown = 24;
+// The dark panel hangs from x 60 to 610 and the rows run from x 70 to their values' right
+// end at 600: the chosen row's bar reaches 3 past its words at either end and so stands as
+// far inside the panel's right edge as inside its left.
+constexpr float kPanelX = 60, kPanelWidth = 550, kListX = 70, kValueColumn = 530;
+constexpr int kHighlightMargin = 3;
+constexpr float kHighlightWidth = kValueColumn + 2 * kHighlightMargin;
 
 struct OptionRow {
   const char* label;
@@ -69,8 +75,8 @@ void OSDOptionScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selec
     g_feSliderMan->HighlightSet(s_options.sliders[row - kFirstVolume], selected ? 1 : 0);
   char value[16];
   OSDGraphics::OptionValueFormat(row, value);
-  std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", c, row >= 0 && row < OsdOptions::kRows ? kRows[row].label : "", 530,
-                value);
+  std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", c, row >= 0 && row < OsdOptions::kRows ? kRows[row].label : "",
+                int(kValueColumn), value);
 }
 
 void OSDGraphics::OptionValueFormat(int row, char* out) {
@@ -104,20 +110,21 @@ void OSDGraphics::OptionsOpen(int controller) {
     // A bar of height 35 behind the title (x 180-500) and a dark one hanging 250 px under
     // the rod behind the list (x 60-610).
     g_feRodMan->BarSet(O.rod, 0, 1, 8, 8, nullptr, 0, 35, 180, 320, 0, 0);
-    g_feRodMan->BarSet(O.rod, 1, 1, 8, 8, nullptr, 0, 250, 60, 550, 1, 1);
+    g_feRodMan->BarSet(O.rod, 1, 1, 8, 8, nullptr, 0, 250, kPanelX, kPanelWidth, 1, 1);
   }
   O.title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, osdw::kTextHeading, 40);
   osdw::TextAlpha(O.title, 0);
   osdw::TextFade(O.title, 0, 255, 8, 16, 0);
   if (g_feListMan != nullptr) {
-    O.list = g_feListMan->Create(OsdOptions::kRows, 11, 1, 1, 40, &s_scroll, 0, 550, 3, 70, 290);
+    O.list = g_feListMan->Create(OsdOptions::kRows, 11, 1, 1, 40, &s_scroll, 0, 550, 3, kListX, 290);
     g_feListMan->FadeStart(O.list, 0, 255, 1, 8, 16, nullptr, 0, 0);
     // The bar behind the chosen row is dark grey, as the front end's lists have it: the
     // chosen row's yellow does not read on a blue one.
     g_feListMan->HighlightSet(O.list, 5);
     // Raised 4 so that it stands round the chosen row's letters: from where the list puts it
-    // their tops would stick out above the bar onto the panel.
-    g_feListMan->HighlightGeometrySet(O.list, -1, -1, 0, 4);
+    // their tops would stick out above the bar onto the panel. Only as wide as the words: the
+    // list's full row width ran past the panel's right border.
+    g_feListMan->HighlightGeometrySet(O.list, kHighlightWidth, -1, -kHighlightMargin, 4);
   }
   OptionSlidersStep(0);
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(51);

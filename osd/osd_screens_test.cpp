@@ -215,12 +215,20 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   const int list = OsdOptionsGet().list;
   ASSERT_NE(lists_.Get(list), nullptr);
   // The chosen row's bar stands round its capitals (5 to 15 above the row's line), two clear
-  // at either side.
+  // at either side, and from before its label to past its value (right-justified at 530)
+  // inside the panel, as far from its right edge as from its left: it once ran past the
+  // right border.
   {
     const FeList& l = lists_.lists[list];
     const float barBottom = l.highlightY + float(l.highlightOffsetY), barTop = barBottom + l.highlightH;
     EXPECT_LE(barBottom, l.mover.y + 5 - 2);
     EXPECT_GE(barTop, l.mover.y + 15 + 2);
+    const float barLeft = l.highlightX + float(l.highlightOffsetX), barRight = barLeft + l.highlightW;
+    EXPECT_LT(barLeft, l.mover.x);
+    EXPECT_GT(barRight, l.mover.x + 530);
+    EXPECT_GT(barLeft, bars[1].x);
+    EXPECT_LT(barRight, bars[1].x + bars[1].width);
+    EXPECT_FLOAT_EQ(barLeft - bars[1].x, bars[1].x + bars[1].width - barRight);
   }
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("FAST PLAY"), std::string::npos);
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("Off"), std::string::npos);

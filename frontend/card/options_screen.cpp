@@ -1,6 +1,7 @@
 #include "frontend/card/options_screen.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "core/event_man.h"
 #include "core/league_data.h"
@@ -13,6 +14,10 @@
 #include "osd/fe_pools.h"
 
 namespace {
+
+// The list's first row stands on y 290 (its letters 18 high) and the heading on y 350: the
+// panel's top edge 10 above the first row's letters, the heading's tab 8 round its own.
+constexpr int kPanelTop = 290 + 18 + 10, kTabBottom = 350 - 8, kTabTop = 350 + 18 + 8, kTabWidth = 300;
 
 enum Kind { kOffOn, kSteps, kInnings, kVolume };
 
@@ -161,7 +166,9 @@ void OptionsScreen::SlidersPlace(bool glide) {
 }
 
 void OptionsScreen::Leave() {
-  if (g_feBoxMan != nullptr && box >= 0) g_feBoxMan->FadeStart(box, 255, 0, 0, 15, 0, nullptr, 0, 1);
+  if (g_feBoxMan != nullptr)
+    for (int32_t b : {box, headingTab})
+      if (b >= 0) g_feBoxMan->FadeStart(b, 255, 0, 0, 15, 0, nullptr, 0, 1);
   if (g_feFontEngine != nullptr && heading >= 0) g_feFontEngine->StringFadeStart(heading, 255, 0, 15, 0, 0, nullptr, 0, 1);
   if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
   for (int i = 0; i < 4; ++i) {
@@ -169,7 +176,7 @@ void OptionsScreen::Leave() {
     if (sliderShown[i]) g_feSliderMan->FadeStart(sliders[i], 255, 0, 15, 0, nullptr, 0, 1);
     else g_feSliderMan->Free(sliders[i]);
   }
-  box = heading = list = -1;
+  box = headingTab = heading = list = -1;
   for (int32_t& sl : sliders) sl = -1;
   s_shown = nullptr;
   exitCode = -1;
@@ -185,12 +192,18 @@ int OptionsScreen::Update() {
     case 0: {
       selected = top = 0;
       if (g_feBoxMan != nullptr) {
-        // Behind the heading and all eleven rows, labels to values. Its body is opaque (shade
-        // kind 2): through the usual one a quarter of the ball park shows, and the scoreboard's
-        // lights and the foul pole left the rows' ends on no even ground.
-        box = g_feBoxMan->Create(594, 320, 0, 0, 2, 120);
+        // Behind all eleven rows, labels to values, from just above the first: reaching up
+        // round the heading as well, it left two rows' height of empty panel above the rows,
+        // which once scrolled read as rows gone missing. The heading stands on a plate of its
+        // own above the panel. Both bodies are opaque (shade kind 2): through the
+        // usual one a quarter of the ball park shows, and the scoreboard's lights and the foul
+        // pole left the rows' ends on no even ground.
+        box = g_feBoxMan->Create(594, kPanelTop - 60, 0, 0, 2, 120);
         g_feBoxMan->CornerSet(box, 40, 60);
         g_feBoxMan->FadeStart(box, 0, 255, 0, 15, 0, nullptr, 0, 0);
+        headingTab = g_feBoxMan->Create(kTabWidth, kTabTop - kTabBottom, 0, 0, 2, 120);
+        g_feBoxMan->CornerSet(headingTab, 340 - kTabWidth / 2.0f, kTabBottom);
+        g_feBoxMan->FadeStart(headingTab, 0, 255, 0, 15, 0, nullptr, 0, 0);
       }
       if (g_feFontEngine != nullptr) {
         const float at[2] = {340, 350};

@@ -30,6 +30,7 @@ class OptionsScreen : public FeBaseScreen {
   static const char* Label(int row);
 
   int32_t box = -1;
+  int32_t headingTab = -1;  // the heading's own plate, above the panel
   int32_t heading = -1;
   int32_t list = -1;
   int32_t sliders[4] = {-1, -1, -1, -1};

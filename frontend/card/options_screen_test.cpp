@@ -118,8 +118,23 @@ TEST_F(Options, PanelCoversEveryVisibleRowAndItsTextsReadOnIt) {
   EXPECT_GE(box->x + box->w, right);
   EXPECT_LE(box->y, foot);
   EXPECT_GE(box->y + box->h, top);
+  // No empty panel above the first row: it once reached up round the heading, two rows'
+  // height over the rows, which read as rows gone missing once the list had scrolled.
+  EXPECT_LT(box->y + box->h, top + l.lineHeight + l.gap) << "no room for a row above the first";
+  // The heading stands on a plate of its own above the panel.
   ASSERT_TRUE(fonts.Live(screen.heading));
-  EXPECT_GE(fetest::RatioOnBox(palette, fonts.strings[screen.heading].colourCode, box->shade), 4.5) << "heading";
+  const FeString& heading = fonts.strings[screen.heading];
+  const float headingWidth = fonts.StringWidthGet(screen.heading);
+  const FeBox* tab = boxes.Get(screen.headingTab);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->shade, 255);
+  EXPECT_GT(tab->depth, heading.depth);
+  EXPECT_LT(tab->x, heading.mover.x - headingWidth / 2);
+  EXPECT_GT(tab->x + tab->w, heading.mover.x + headingWidth / 2);
+  EXPECT_LT(tab->y, heading.mover.y);
+  EXPECT_GT(tab->y, box->y + box->h) << "above the panel";
+  EXPECT_GE(tab->y + tab->h, heading.mover.y + FeFontEngine::FontHeightGet(heading.font));
+  EXPECT_GE(fetest::RatioOnBox(palette, heading.colourCode, tab->shade), 4.5) << "heading";
   for (int selected : {0, 1}) {
     char text[128];
     screen.rows.FormatLine(1, 0, text, selected);

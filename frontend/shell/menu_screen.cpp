@@ -117,6 +117,10 @@ int MenuScreen::Update() {
         titleRod = rods->Create(titleText, 320, 320, 0, 50.0f);
         rods->MoveStart(titleRod, 20, 0, nullptr, 0, 0, 720, 320, 320, 320);
         FeSoundPost(14);
+      } else if (rods != nullptr && font != nullptr && titleRod < FeRodMan::kRods && rods->rods[titleRod].label >= 0) {
+        // A rod handed over comes labelled with the title of the menu the user backed out of
+        // ("CONTINUE SEASON" over the SEASON menu): as this menu's title it reads this menu's.
+        font->StringTextSet(rods->rods[titleRod].label, titleText);
       }
       state = 1;
       const float height = static_cast<float>(itemCount) * (rowHeight + static_cast<float>(rowGap)) + 4 + 4;

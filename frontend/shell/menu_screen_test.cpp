@@ -22,7 +22,7 @@ class Driver : public FeBaseScreen {
  public:
   int Update() override {
     if (state == 0) {
-      g_menuScreen->ItemsSet(count, items, "TEST MENU", closeOnBack, cursor);
+      g_menuScreen->ItemsSet(count, items, title, closeOnBack, cursor);
       state = 1;
       return 0;
     }
@@ -34,6 +34,7 @@ class Driver : public FeBaseScreen {
   MenuItem items[9];
   int count = 5;
   int closeOnBack = 0;
+  const char* title = "TEST MENU";
 };
 
 using Menu = fescreens::Fixture;
@@ -128,7 +129,25 @@ TEST_F(Menu, BackHandsTheTitleOverOrTakesItAway) {
     if (c.handed) {
       EXPECT_EQ(manager_->TitleRodGet(), rod);
       EXPECT_TRUE(rods_->rods[rod].flags & FeRod::kInUse);
-      rods_->Free(rod);
+      // The menu gone back to takes the rod over as its own title, relabelled: it once kept
+      // the title of the menu backed out of.
+      Driver back;
+      for (int i = 0; i < 5; ++i) back.items[i] = Item("x", 1);
+      back.title = "SEASON";
+      back.closeOnBack = 1;
+      FeBaseScreen* const was = manager_->Screen(10);
+      manager_->ScreenPut(10, &back);
+      Settle(120);
+      ASSERT_EQ(g_menuScreen->state, 4);
+      EXPECT_EQ(g_menuScreen->titleRod, rod);
+      const FeStringMetric& label = fonts_->strings[rods_->rods[rod].label].metric;
+      ASSERT_GE(label.segmentCount, 1);
+      EXPECT_STREQ(fonts_->StoreText(label.segmentText[0]), "SEASON");
+      // It leaves taking the rod away, the shared menu ready for the next case.
+      Frame(kFeBack);
+      for (int i = 0; i < 200 && manager_->currentScreen == 10; ++i) Frame();
+      EXPECT_EQ(LiveRods(), 0);
+      manager_->ScreenPut(10, was);
     } else {
       EXPECT_EQ(manager_->TitleRodGet(), -1);
       EXPECT_EQ(LiveRods(), 0);

@@ -13,6 +13,7 @@
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/teamsel/teamsel_rules.h"
 #include "frontend/teamsel/teamsel_widgets.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
@@ -36,6 +37,9 @@ namespace {
 // The line-up plate's depth: in front of the club panel's rod (kRodDepth + 2), behind its own
 // (kRodDepth).
 constexpr int kLineupPlateDepth = static_cast<int>(kRodDepth) + 1;
+
+// The club's logo above the club panel, smaller than a team-select page's.
+constexpr float kLogoScale = 0.6f;
 
 constexpr uint32_t kL1 = 0x0004, kR1 = 0x0008, kContinue = 0x0020, kLeftRight = 0xA000;
 
@@ -239,8 +243,12 @@ void DerbyScreen::LineupBuild() {
   plates[0] = BoxIn(250, 266, 72, 34, 15, 0);
   plates[1] = BoxIn(276, 310, 356, 50, 15, 0, kLineupPlateDepth);
   texts[0] = TextIn("^m30^NAME^m190^HR", 85, 298, 0, 1, kLabel, 0);
-  logo = LogoIn(club, 210, 380, 0.6f, 0);
+  logo = LogoIn(club, 210, 380, kLogoScale, 0);
   LogoHighlight(logo, 1);
+  // The highlight's pulse in proportion to this smaller logo: at the menus' size (0.8, its
+  // echoes out to 1.2) it hung down over the NAME and HR header.
+  if (g_feClumpMan != nullptr && logo >= 0)
+    g_feClumpMan->WobbleParamsSet(logo, 60, 60, 2, kLogoScale, kLogoScale, kLogoScale * 1.5f);
   if (g_feListMan != nullptr) {
     clubList = g_feListMan->Create(0, kVisible, 0, 1, 100, &teamRows, 0, 250, 3, 85, 265);
     g_feListMan->FadeStart(clubList, 0, 255, 1, 15, 0, nullptr, 0, 0);
