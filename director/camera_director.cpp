@@ -10,6 +10,7 @@
 #include "director/director_world.h"
 #include "director/shot_bank.h"
 #include "osd/fe_system.h"
+#include "platform/debug_log.h"
 #include "sim/ball_manager.h"
 #include "sim/field_spots.h"
 #include "scene/camera.h"
@@ -39,7 +40,8 @@ constexpr float kReplayFollowReach = 8.0f;
 
 // The events the camera director listens to (all at priority 2).
 constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 22, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37, 44,
-                           47, 48, 49, 50, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
+                           47, 48, 49, 50, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 97, 98, 99, 101,
+                           102, 112};
 
 // Special stadiums: the home-run sequence's own fireworks shot and point.
 struct SpecialStadium {
@@ -82,6 +84,7 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   clock = shotStart = modeStart = batViewStart = 0.0f;
   subject = -1;
   closeUpGroup = fadeRequest = replayTake = 0;
+  chargeStart = -1.0f;
   chargeEnd = 0.0f;
   chargePending = 0;
   revealAt = -1.0f;
@@ -91,7 +94,7 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   lookFlag = cutAwayActive = angleDirection = 0;
   angle = 0.0f;
   playStored = playThrower = playType = playBase = 0;
-  chalkLineFade = mipBias = crowdBias = 0;
+  mipBias = crowdBias = 0;
   ballPoint = runnerPoint = runnerBone = subjectPoint = heldPoint = playPoint = Vec3{};
   ShotBanksInit();
   DollyBank.Init();
@@ -260,7 +263,11 @@ void CameraDirector::StepCameraRig(float t, float playerStep) {
 void CameraDirector::ModeSet(int modeArg) {
   // The game may call the cameras away from a charge of the mound before its shot has run
   // (the next batter comes up): the charge ends there.
-  if (chargePending && mode == CAMERA_HIT_BY_PITCH && modeArg != CAMERA_HIT_BY_PITCH) ChargeEnd();
+  if (chargePending && mode == CAMERA_HIT_BY_PITCH && modeArg != CAMERA_HIT_BY_PITCH) {
+    plat::DebugPrint("Camera director: the charge of the mound cut short by camera mode %d after %.2f s of its shot\n",
+                     modeArg, chargeStart >= 0.0f ? clock - chargeStart : 0.0f);
+    ChargeEnd();
+  }
   mode = modeArg;
   subStep = 0;
   pending = 0;
@@ -363,18 +370,25 @@ void CameraDirector::ModeStep(int paused) {
         pending = 0;
         TakeShot(SetPieceBank.Shot(setPieceIndex, 1), subStep == 2 ? 1 : 2);
       } else if (subStep == 1 && inMode >= 3.0f) {
-        subStep = 2;
-        setPieceIndex = 5;
-        TakeShot(SetPieceBank.Shot(5, 0), -1);
-        pending = 1;
-      } else if (mode == CAMERA_BATTER_TO_FIRST && subStep == 2 && inMode >= 6.0f) {
-        subStep = 3;
+        // Three seconds on, the pitcher; after a walk with a full house, the runner forced
+        // home from third crossing the plate instead (the next batter comes up about a
+        // second later, once the runners have reached their bases).
         int runners = 0;
-        for (int b = 1; b <= 3; ++b) runners += world && world->BasePathBool(b, b) ? 1 : 0;
+        if (mode == CAMERA_BATTER_TO_FIRST) {
+          for (int b = 1; b <= 3; ++b) runners += RunnerOnBase(b);
+          plat::DebugPrint("Camera director: the walked batter's shots turn with %d runners on base%s\n", runners,
+                           runners > 2 ? ", to the runner crossing home plate" : "");
+        }
         if (runners > 2) {
+          subStep = 3;
           basePlayIndex = 11;
           static_cast<CCameraViewBaseCam*>(g_baseCamBank.Slot(11))->tracked = nullptr;
           TakeShot(g_baseCamBank.Slot(11), -1);
+        } else {
+          subStep = 2;
+          setPieceIndex = 5;
+          TakeShot(SetPieceBank.Shot(5, 0), -1);
+          pending = 1;
         }
       }
       break;
@@ -387,6 +401,7 @@ void CameraDirector::ModeStep(int paused) {
         subStep = 2;
         if (hardHitFlag) {
           TakeShot(SetPieceBank.Shot(4, static_cast<int>(random() % 2)), -1);
+          chargeStart = clock;
           chargeEnd = clock + kChargeShotSeconds;
         } else {
           ModeSet(CAMERA_BATTER_TO_FIRST);
@@ -398,6 +413,8 @@ void CameraDirector::ModeStep(int paused) {
         }
       } else if (subStep == 2 && chargePending && clock >= chargeEnd) {
         subStep = 3;
+        plat::DebugPrint("Camera director: the charge of the mound was on screen %.2f s, then its cover\n",
+                         clock - chargeStart);
         ChargeEnd();
       }
       break;
@@ -449,11 +466,6 @@ void CameraDirector::BattingViewSet(int choice) {
   }
   TakeShot(shot, -1);
   Post(EVENT_CAMERA_IDLE, nullptr, 0);
-}
-
-void CameraDirector::BattingViewBlend(int choice) {
-  BattingViewSet(choice);
-  rig.ApplyPreset(g_motionPresets[0]);
 }
 
 void CameraDirector::DollySet() {
@@ -558,31 +570,29 @@ void CameraDirector::ChalkLineAlphaSet(int alpha) {
 }
 
 void CameraDirector::ChalkLineFadeSet(int flag) {
-  chalkLineFade = flag;
   World::SetChalkLineFade(flag);
-}
-
-bool CameraDirector::CameraPosGet(Vec3* out) const {
-  Frame* frame = camera ? camera->GetFrame() : nullptr;
-  if (!frame) return false;
-  const Vector3& p = frame->modelling.pos;
-  *out = Vec3{p.x, p.y, p.z};
-  return true;
-}
-
-bool CameraDirector::CameraAtGet(Vec3* out) const {
-  Frame* frame = camera ? camera->GetFrame() : nullptr;
-  if (!frame) return false;
-  const Vector3& a = frame->modelling.at;
-  *out = Vec3{a.x, a.y, a.z};
-  return true;
 }
 
 int CameraDirector::RunnersOnBool() { return world && world->BasePathBool(0, 6) ? 1 : 0; }
 
+// The base paths count the bases and the ways between them: base n (1 first, 2 second,
+// 3 third) is path 2n - 1, and a runner who has left it for the next base (path 2n) still
+// counts as on it, as the runners in scoring position and the overlay's runner pages count
+// him.
+int CameraDirector::RunnerOnBase(int base) {
+  return world && world->BasePathBool(2 * base - 1, 2 * base) ? 1 : 0;
+}
+
+// The home-run shots follow the batter round the bases: the angle he has swept about the
+// diamond's centre (halfway from the plate to second base), 0 at first base, 90 at second,
+// 180 at third, the plate itself at -90. It grows all the way round to third; a heading
+// seen from the plate would stay near 135 all down the line to first.
 float CameraDirector::RunnerAngleGet() {
-  const Vec3 h = world ? world->FieldPointGet(4) : Vec3{};
-  return HeadingOf(Vec3{runnerPoint.x - h.x, runnerPoint.y - h.y, runnerPoint.z - h.z});
+  const Vec3 h = world ? world->FieldPointGet(4) : Vec3{0.0f, 0.0f, 62.757f};
+  const Vec3 second = world ? world->FieldPointGet(2) : Vec3{0.0f, 0.0f, -62.757f};
+  const float x = runnerPoint.x - 0.5f * (h.x + second.x), z = runnerPoint.z - 0.5f * (h.z + second.z);
+  if (x == 0.0f && z == 0.0f) return 0.0f;
+  return AngleRadToDeg(static_cast<float>(std::atan2(static_cast<double>(-z), static_cast<double>(x))));
 }
 
 int CameraDirector::FastPlay() { return world && world->SettingGet(kFastPlayByte) != 0 ? 1 : 0; }
@@ -777,8 +787,8 @@ void CameraDirector::BasePlayPick(const int32_t* /*words*/) {
       s->SetLine(p, b1);
     }
     TakeShot(s, -1);
-  } else if (kind == 2 && (type == 3 || type == 5) && (thrower < 6 || thrower > 8) && world &&
-             world->BasePathBool(1, 1) && world->OutsGet() < 2) {
+  } else if (kind == 2 && (type == 3 || type == 5) && (thrower < 6 || thrower > 8) && RunnerOnBase(2) &&
+             world->OutsGet() < 2) {
     TakeShot(base(random() & 1 ? 6 : 5), -1);
     subStep = 5;
     return;
@@ -788,11 +798,11 @@ void CameraDirector::BasePlayPick(const int32_t* /*words*/) {
     } else {
       TakeShot(base(random() & 1 ? 8 : 7), -1);
     }
-  } else if (thrower >= 6 && thrower <= 8 && RunnersOnBool() && kind == 2 && world->BasePathBool(1, 1)) {
+  } else if (thrower >= 6 && thrower <= 8 && RunnersOnBool() && kind == 2 && RunnerOnBase(2)) {
     CCameraViewBaseCam* s = base(5);
     s->SetLine(world->FieldPointGet(2), p);
     TakeShot(s, -1);
-  } else if (thrower >= 6 && thrower <= 8 && RunnersOnBool() && kind == 3 && world->BasePathBool(2, 2)) {
+  } else if (thrower >= 6 && thrower <= 8 && RunnersOnBool() && kind == 3 && RunnerOnBase(3)) {
     CCameraViewBaseCam* s = base(9);
     s->SetLine(world->FieldPointGet(3), p);
     TakeShot(s, -1);
@@ -952,6 +962,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
         BattingViewSet(choice);
       } else {
         ModeSet(CAMERA_HIT_BY_PITCH);
+        chargeStart = -1.0f;
         chargePending = hardHitFlag;
       }
       break;
@@ -1073,6 +1084,12 @@ void CameraDirector::Event(int event, const int32_t* w) {
         break;
       }
       ModeSet(CAMERA_REPLAY_PATH);
+      break;
+    case EVENT_REPLAY_END:
+    case EVENT_REPLAY_VIEWER_END:
+      // The recorded path has played out: back to the batting view, which the next event
+      // of the game moves on from.
+      if (mode == CAMERA_REPLAY_PATH) BattingViewSet(choice);
       break;
     default:
       break;

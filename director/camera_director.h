@@ -59,23 +59,19 @@ class CameraDirector {
   // ---- shots and modes ----
   void SetPieceSet(int group, int variant, const Vec3* tracked);
   void BattingViewSet(int choice);
-  // The batting view moved to rather than cut to, as the banks offer it (the events cut).
-  void BattingViewBlend(int choice);
   void CutAwayStart();
   void DollySet();
   int BatterSideGet(int team, int battingPosition);
   int RunnersOnBool();
+  // 1 when the batting side has a runner on base 1-3, or gone on from it.
+  int RunnerOnBase(int base);
   void LookOn(int biasFlag);
   void LookOff();
   // The stadium's chalk lines: their alpha, and their fade to the tuned alpha.
   void ChalkLineAlphaSet(int alpha);
   void ChalkLineFadeSet(int flag);
-  // The position and at rows of the main camera's frame; the out vector stays as it is
-  // without a frame. Returns false then. The sound's listener takes the same two rows from
-  // the main camera itself (the sound library stands below the director).
-  bool CameraPosGet(Vec3* out) const;
-  bool CameraAtGet(Vec3* out) const;
-  // The heading in degrees from home plate to the batter running the bases.
+  // How far round the bases the batter running them is, in degrees about the diamond's
+  // centre: -90 at the plate, 0 at first base, 90 at second, 180 at third.
   float RunnerAngleGet();
   // The next close-up subject 0-8 (never 1).
   int SubjectNext();
@@ -109,6 +105,7 @@ class CameraDirector {
   // The charge of the mound: how long its shot holds before the cover, and how long the
   // cover takes before the reveal.
   static constexpr float kChargeShotSeconds = 3.0f, kCoverSeconds = 1.0f;
+  float chargeStart = -1.0f;  // when the charge shot was taken; -1 not yet
   float chargeEnd = 0.0f;  // when the charge shot closes
   int chargePending = 0;   // a hard-hit batter's charge of the mound has not ended yet
   float revealAt = -1.0f;  // when the cover's reveal is due; -1 none
@@ -140,9 +137,8 @@ class CameraDirector {
   // The stored play of mode 4 (event 57): the thrower's position, the play's kind and the
   // base the ball goes to.
   int playStored = 0, playThrower = 0, playType = 0, playBase = 0;
-  // The look last given to the stadium: the chalk lines' fade, the mipmap bias of its
-  // textures and of the crowd's.
-  int chalkLineFade = 0, mipBias = 0, crowdBias = 0;
+  // The look last given to the stadium: the mipmap bias of its textures and of the crowd's.
+  int mipBias = 0, crowdBias = 0;
 
  private:
   static CameraDirector* s_listening;

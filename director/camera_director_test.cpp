@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -262,33 +263,54 @@ TEST_F(CameraDirectorTest, GameOverShowsTheHighCelebrationAndTheShowWhenTheHomeS
   }
 }
 
-TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenEndsIt) {
+// Where a batter stands `feet` along his trot from the plate round the bases.
+Vec3 Trot(DirectorWorld& world, float feet) {
+  const int leg = std::min(static_cast<int>(feet / 90.0f), 3);
+  const float f = std::min(feet / 90.0f - static_cast<float>(leg), 1.0f);
+  const Vec3 a = world.FieldPointGet(leg == 0 ? 4 : leg), b = world.FieldPointGet(leg + 1);
+  return Vec3{a.x + (b.x - a.x) * f, 0.0f, a.z + (b.z - a.z) * f};
+}
+
+TEST_F(CameraDirectorTest, TheHomeRunShowLastsWhileTheBatterRoundsTheBases) {
   struct Case {
     int stadium;
     Vec3 point;
   } cases[] = {{10, {-50, 50, -300}}, {17, {0, 100, -400}}, {8, {-50, 100, -400}}, {1, {0, 100, -400}}};
-  // A home run by one side, its batter trotting from home plate around the bases.
+  // A home run by one side, its batter trotting round the bases at 20 feet a second from the
+  // call on: how far he had come when each event was first posted.
+  constexpr float kFeetPerFrame = 20.0f / 60.0f;
   auto homeRun = [&](int offense) {
     world.offense = offense;
     d.Init(nullptr, &world);
     g_posted.clear();
-    world.runner = Vec3{0, 0, 63};
+    std::map<int, float> at;
+    world.runner = Trot(world, 0.0f);
     Post(EVENT_HOME_RUN);
-    Frames(130);
+    for (float feet = 0.0f; feet < 360.0f; feet += kFeetPerFrame) {
+      world.runner = Trot(world, feet);
+      const size_t before = g_posted.size();
+      Frames(1);
+      for (size_t i = before; i < g_posted.size(); ++i) at.emplace(g_posted[i].event, feet);
+      if (feet < 130.0f) {
+        // The shots follow the batter's bone, at half its height.
+        EXPECT_EQ(d.mode, CAMERA_HOME_RUN);
+        if (d.mode == CAMERA_HOME_RUN && d.subStep >= 3) {
+          EXPECT_EQ(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, &d.runnerBone);
+        }
+      }
+    }
+    return at;
   };
   for (const Case& c : cases) {
     world.settings[CameraDirector::kStadiumByte] = c.stadium;
-    homeRun(1);
-    ASSERT_GE(Count(EVENT_HOME_RUN_SHOW), 1) << c.stadium;
-    // The firework bank is asked for once, before the show's first word.
-    ASSERT_EQ(Count(EVENT_FIREWORKS_START), 1) << c.stadium;
-    ASSERT_EQ(g_posted[0].event, EVENT_FIREWORKS_START) << c.stadium;
-    g_posted.erase(g_posted.begin());
-    // The shots follow the batter's bone, at half its height.
-    ASSERT_EQ(d.mode, CAMERA_HOME_RUN);
-    EXPECT_EQ(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, &d.runnerBone);
-    EXPECT_FLOAT_EQ(d.rig.shotFollower.target.GetGoal().y, 1.5f);
-    const Posted& show = g_posted[0];
+    const std::map<int, float> at = homeRun(1);
+    // The show starts as the sequence's first shot is taken, two seconds after the call,
+    // the firework bank asked for just before it.
+    ASSERT_TRUE(at.count(EVENT_FIREWORKS_START) && at.count(EVENT_HOME_RUN_SHOW)) << c.stadium;
+    EXPECT_EQ(Count(EVENT_FIREWORKS_START), 1) << c.stadium;
+    EXPECT_EQ(g_posted[0].event, EVENT_FIREWORKS_START) << c.stadium;
+    EXPECT_NEAR(at.at(EVENT_HOME_RUN_SHOW), 40.0f, 1.0f) << c.stadium;
+    const Posted& show = g_posted[1];
     ASSERT_EQ(show.event, EVENT_HOME_RUN_SHOW);
     float p[3];
     std::memcpy(p, &show.words[1], 12);
@@ -296,22 +318,39 @@ TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenE
     EXPECT_FLOAT_EQ(p[0], c.point.x) << c.stadium;
     EXPECT_FLOAT_EQ(p[1], c.point.y) << c.stadium;
     EXPECT_FLOAT_EQ(p[2], c.point.z) << c.stadium;
-    // Past first base and on toward second: the banner goes, then the show ends.
-    world.runner = Vec3{63, 0, 0};
-    Frames(2);
-    world.runner = Vec3{20, 0, -40};
-    Frames(3);
+    // The banner goes halfway from second to third (140 degrees round), the sequence ends
+    // a little later (155): the show has run most of ten seconds, long past its first
+    // launch two seconds in.
+    ASSERT_TRUE(at.count(EVENT_FIREWORKS_STOP) && at.count(EVENT_HOME_RUN_SHOT_OVER)) << c.stadium;
     EXPECT_EQ(Count(EVENT_FIREWORKS_STOP), 1) << c.stadium;
-    EXPECT_EQ(Count(110), 1) << c.stadium;
-    EXPECT_LT(std::find_if(g_posted.begin(), g_posted.end(), [](const Posted& q) { return q.event == 112; }) -
-                  g_posted.begin(),
-              std::find_if(g_posted.begin(), g_posted.end(), [](const Posted& q) { return q.event == 110; }) -
-                  g_posted.begin());
+    EXPECT_EQ(Count(EVENT_HOME_RUN_SHOT_OVER), 1) << c.stadium;
+    EXPECT_NEAR(at.at(EVENT_FIREWORKS_STOP), 229.0f, 2.0f) << c.stadium;
+    EXPECT_NEAR(at.at(EVENT_HOME_RUN_SHOT_OVER), 241.0f, 2.0f) << c.stadium;
+    EXPECT_GT((at.at(EVENT_FIREWORKS_STOP) - at.at(EVENT_HOME_RUN_SHOW)) / 20.0f, 9.0f) << c.stadium;
   }
-  // The visitors' home run has no show, and so no firework bank either.
-  homeRun(0);
+  // The visitors' home run has no show, and so no firework bank either; its sequence still
+  // ends where the home side's does.
+  const std::map<int, float> at = homeRun(0);
   EXPECT_EQ(Count(EVENT_HOME_RUN_SHOW), 0);
   EXPECT_EQ(Count(EVENT_FIREWORKS_START), 0);
+  EXPECT_EQ(Count(EVENT_FIREWORKS_STOP), 0);
+  ASSERT_TRUE(at.count(EVENT_HOME_RUN_SHOT_OVER));
+  EXPECT_NEAR(at.at(EVENT_HOME_RUN_SHOT_OVER), 241.0f, 2.0f);
+}
+
+// The sequence's angle is the batter's way round the bases about the diamond's centre.
+TEST_F(CameraDirectorTest, TheRunnersAngleSweepsRoundTheBases) {
+  const struct {
+    float feet, angle;
+  } cases[] = {{0, -90}, {45, -45}, {90, 0}, {135, 45}, {180, 90}, {225, 135}, {270, 180}};
+  for (const auto& c : cases) {
+    world.runner = Trot(world, c.feet);
+    Frames(1);
+    EXPECT_NEAR(std::fabs(d.RunnerAngleGet()), std::fabs(c.angle), 0.01f) << c.feet;
+    if (c.feet < 270) {
+      EXPECT_NEAR(d.RunnerAngleGet(), c.angle, 0.01f) << c.feet;
+    }
+  }
 }
 
 TEST_F(CameraDirectorTest, TheLandingAngleShotClampsItsHeadingAndIgnoresShortFlies) {
@@ -363,7 +402,6 @@ TEST_F(CameraDirectorTest, CutAwaysComeAfterThirtyIdleSecondsAndAHeldButtonEndsT
   // The close-up look sharpens the stadium's and the crowd's textures while it lasts.
   EXPECT_EQ(World::MipKBias(), -16.0f);
   EXPECT_EQ(MipTextureCamera::kValue, -22.0f);
-  EXPECT_EQ(d.chalkLineFade, 1);
   // A new pick every 8 seconds.
   Frames(8 * 60 + 2);
   EXPECT_EQ(Count(75), 2);
@@ -376,7 +414,6 @@ TEST_F(CameraDirectorTest, CutAwaysComeAfterThirtyIdleSecondsAndAHeldButtonEndsT
   EXPECT_EQ(d.lookFlag, 0);
   EXPECT_EQ(World::MipKBias(), -1.0f);
   EXPECT_EQ(MipTextureCamera::kValue, -6.0f);
-  EXPECT_EQ(d.chalkLineFade, 0);
   // A held button keeps restarting the 30 seconds.
   Frames(40 * 60);
   EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW);
@@ -555,6 +592,67 @@ TEST_F(CameraDirectorTest, AnInfieldThrowToFirstTakesTheTrackingEyeByItsHeading)
   Post(EVENT_FIELDER_THROW, {3, 2, 2});  // the second baseman to second, nobody on
   Post(EVENT_THROW_RELEASE);
   EXPECT_EQ(d.rig.view, TrackingBank.Slot(5));
+}
+
+// The base plays read the runners by base: base n is base path 2n - 1, and a runner gone on
+// from it toward the next base (path 2n) still counts as on it. A runner on first is not on
+// second, nor one between first and second on third, and a full house is three runners.
+TEST_F(CameraDirectorTest, BasePlaysAndTheWalkReadTheRunnersByBase) {
+  auto runnersOn = [&](std::initializer_list<int> paths) {
+    std::fill(std::begin(world.bases), std::end(world.bases), 0);
+    for (int p : paths) world.bases[p] = 1;
+  };
+  CCameraView* const tracking = TrackingBank.Slot(3);  // row 1, the low view
+  const struct {
+    const char* what;
+    std::initializer_list<int> paths;
+    int thrower, base, outs;
+    std::vector<CCameraView*> shots;  // any of them
+  } throws[] = {
+      {"outfield to second, a runner on second", {3}, 7, 2, 0, {g_baseCamBank.Slot(5)}},
+      {"outfield to second, a runner on first", {1}, 7, 2, 0, {tracking}},
+      {"outfield to third, a runner on third", {5}, 8, 3, 1, {g_baseCamBank.Slot(9)}},
+      {"outfield to third, a runner between first and second", {2}, 8, 3, 1, {tracking}},
+      {"outfield to third, a runner on second", {3}, 8, 3, 1, {tracking}},
+      {"outfield to third, a runner gone on from third", {6}, 8, 3, 1, {g_baseCamBank.Slot(9)}},
+      {"outfield to second, a runner gone on from second", {4}, 6, 2, 0, {g_baseCamBank.Slot(5)}},
+      {"infield to second, a runner on second", {3}, 4, 2, 1, {g_baseCamBank.Slot(5), g_baseCamBank.Slot(6)}},
+      {"infield to second, a runner on first", {1}, 4, 2, 0, {tracking}},
+      {"infield to second, a runner on second, two out", {3}, 4, 2, 2, {tracking}},
+  };
+  for (const auto& c : throws) {
+    runnersOn(c.paths);
+    world.outs = c.outs;
+    Post(EVENT_BALL_IN_PLAY);
+    Frames(1);
+    Post(EVENT_FIELDER_THROW, {c.thrower, 2, c.base});
+    Post(EVENT_THROW_RELEASE);
+    EXPECT_NE(std::find(c.shots.begin(), c.shots.end(), d.rig.view), c.shots.end()) << c.what;
+  }
+
+  // A walk: three seconds on, a full house (the runners forced on from every base) brings
+  // the runner crossing home plate; fewer runners get the pitcher's shot.
+  const struct {
+    const char* what;
+    std::initializer_list<int> paths;
+    CCameraView* shot;
+  } walks[] = {
+      {"forced on from a full house", {0, 2, 4, 6}, g_baseCamBank.Slot(11)},
+      {"bases loaded", {1, 3, 5}, g_baseCamBank.Slot(11)},
+      {"forced on from first and second", {0, 2, 4}, SetPieceBank.Shot(5, 1)},
+      {"first, on the way to second, second", {1, 2, 3}, SetPieceBank.Shot(5, 1)},
+      {"first and third", {1, 5}, SetPieceBank.Shot(5, 1)},
+  };
+  for (const auto& c : walks) {
+    runnersOn(c.paths);
+    Post(EVENT_PITCH_RELEASE);
+    Post(EVENT_WALK, {37, 0});
+    ASSERT_EQ(d.mode, CAMERA_BATTER_TO_FIRST) << c.what;
+    Frames(2 * 60);
+    EXPECT_NE(d.rig.view, c.shot) << c.what;
+    Frames(60 + 5);
+    EXPECT_EQ(d.rig.view, c.shot) << c.what;
+  }
 }
 
 // A fly ball followed by the tracking shot stays in the picture all the way up and down:

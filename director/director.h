@@ -113,6 +113,8 @@ class CDirector {
   void PitchSituationCompute();
   void BattingInterfaceUpdate();
   void PitchHistoryShow();
+  // The bat cursor from the batting-timing model; shown and turned as the phase gives them.
+  void BatCursorShow(int shown, int turned);
   void PadRumble(int batting, int fielding);
 
   // ---- intro movie and the way out ----

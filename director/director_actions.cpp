@@ -506,21 +506,13 @@ void CDirector::BattingInterfaceUpdate() {
         if (world->TimingHistoryModeGet()) {
           PitchHistoryShow();
         } else {
-          const Vec3 c = world->TimingCursorGet();
-          // The cursor is drawn at the hitting window's size. The timing model keeps no word
-          // for flashing or pulsing (its guesses change the window's size instead): neither.
-          battingInterface.BatCursorShow(c, world->TimingPitchGuessGet(), 1, stanceFlag, 0, 0,
-                                         world->TimingCursorScaleGet());
+          BatCursorShow(1, stanceFlag);
         }
       }
       if (human) battingInterface.ElementEnable(0, 1);
       break;
     case DIRECTOR_PITCH:
-      if (cursor) {
-        const Vec3 c = world->TimingCursorGet();
-        battingInterface.BatCursorShow(c, world->TimingPitchGuessGet(), 0, stanceFlag, 0, 0,
-                                       world->TimingCursorScaleGet());
-      }
+      if (cursor) BatCursorShow(0, stanceFlag);
       if (human && pitchFlightTimer > 0.0f) {
         battingInterface.ElementEnable(0, 1);
         battingInterface.ElementEnable(3, 1);
@@ -542,6 +534,14 @@ void CDirector::BattingInterfaceUpdate() {
     default:
       break;
   }
+}
+
+// The bat cursor at the hitting window's size: it flashes once both guesses were right (the
+// cursor is locked on the pitch) and pulses red while the batter is on a hot streak.
+void CDirector::BatCursorShow(int shown, int turned) {
+  battingInterface.BatCursorShow(world->TimingCursorGet(), world->TimingPitchGuessGet(), shown, turned,
+                                 world->TimingCursorLockGet(), world->TimingHotGet(),
+                                 world->TimingCursorScaleGet());
 }
 
 void CDirector::PitchHistoryShow() {

@@ -98,6 +98,8 @@ class ScriptedWorld : public DirectorWorldDefault {
   const void* BatterGet() override { return batter; }
   float PlayerTimeStepGet(float frameTime) override { return playerStep >= 0.0f ? playerStep : frameTime; }
   float TimingCursorScaleGet() override { return cursorScale; }
+  int TimingCursorLockGet() override { return cursorLock; }
+  int TimingHotGet() override { return hot; }
   bool SubstituteOnField(int, int, int) override {
     const int viaSound = File::SetDiscReadViaSound(0);
     File::SetDiscReadViaSound(viaSound);
@@ -109,6 +111,7 @@ class ScriptedWorld : public DirectorWorldDefault {
   const void* batter = nullptr;  // the game flow's batter object
   float playerStep = -1.0f;  // the players' time step; below 0 the frame's
   float cursorScale = 1.0f;  // the batting cursor's hitting window
+  int cursorLock = 0, hot = 0;  // both guesses right; the batter's hot streak
   int substituteReadsViaSound = -1;  // the disc-read setting while the substitute was put on
   int inning = 1, half = 0, offense = 0;
   int cpu[2] = {1, 1};
@@ -604,6 +607,49 @@ TEST_F(DirectorTest, TheBatCursorIsDrawnAtTheHittingWindowsSize) {
       EXPECT_FLOAT_EQ(target.scale.z, scale);
     }
   d.battingInterface.ready = 0;
+}
+
+// The bat cursor flashes once both guesses were right (the cursor is locked on the pitch):
+// the three flash elements take turns, eight calls each, in place of the cursor. A batter on
+// a hot streak gets a cursor that pulses (its colour steps 15 a call); otherwise it is plain.
+TEST_F(DirectorTest, TheBatCursorFlashesWhenLockedAndPulsesForAHotBatter) {
+  Start();
+  world.cpu[0] = 0;
+  world.settings[37] = world.settings[38] = 1;
+  BattingInterface& bi = d.battingInterface;
+  bi.ready = 1;
+  const struct {
+    const char* what;
+    int lock, hot;
+    int element;        // the element drawn at the cursor at the ninth call
+    int countdownStep;  // what a call adds to the countdown
+  } cases[] = {
+      {"plain", 0, 0, 1, 0},
+      {"locked", 1, 0, 7, 0},  // the first call turns to flash element 6, the ninth to 7
+      {"hot", 0, 1, 1, 15},
+      {"locked and hot", 1, 1, 7, 0},
+  };
+  for (int state : {DIRECTOR_PITCH_SELECTION, DIRECTOR_PITCH})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "state " << state << ", " << c.what);
+      d.SetState(state, 0.0f);
+      world.cursorLock = c.lock;
+      world.hot = c.hot;
+      bi.flashCountdown = 0;
+      bi.flashIndex = 0;
+      for (int i = 0; i < 8; ++i) d.BattingInterfaceUpdate();
+      const int before = bi.flashCountdown;
+      d.BattingInterfaceUpdate();
+      EXPECT_EQ(bi.elements[c.element].on, 1);
+      EXPECT_EQ(bi.elements[1].on, c.lock ? 0 : 1);
+      for (int e = 5; e <= 7; ++e) {
+        EXPECT_EQ(bi.elements[e].on, e == c.element ? 1 : 0) << e;
+      }
+      if (!c.lock) {
+        EXPECT_EQ(bi.flashCountdown - before, c.countdownStep);
+      }
+    }
+  bi.ready = 0;
 }
 
 // A batter hit hard enough charges the mound: the charge shot closes under the cameras' own

@@ -133,6 +133,8 @@ class ProgramDirectorWorld : public DirectorWorld {
   Vec3 TimingCursorGet() override { return g_ballManager.batTiming.cursorPos; }
   int TimingPitchGuessGet() override { return g_ballManager.batTiming.pitchGuess; }
   float TimingCursorScaleGet() override { return g_ballManager.batTiming.cursorScale; }
+  int TimingCursorLockGet() override { return g_ballManager.batTiming.cursorLock; }
+  int TimingHotGet() override { return g_ballManager.batTiming.hot; }
   // The pitch history shows while the batting side's controller holds L2. The batting
   // cursor's model has no setting that shortens the history or hides its legend: its
   // length word and legend word stay 0, eight pitches with the legend.

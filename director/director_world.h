@@ -85,6 +85,8 @@ class DirectorWorld {
   virtual Vec3 TimingCursorGet() = 0;  // the batting cursor's centre
   virtual int TimingPitchGuessGet() = 0;
   virtual float TimingCursorScaleGet() = 0;  // the hitting window's size, 1 as built
+  virtual int TimingCursorLockGet() = 0;  // both guesses were right for this pitch
+  virtual int TimingHotGet() = 0;  // the batter at the plate is on a hot streak
   virtual int TimingHistoryModeGet() = 0;  // the pitch history is asked for
   virtual int TimingHistoryLengthGet() = 0;
   virtual int TimingLegendGet() = 0;
@@ -183,6 +185,8 @@ class DirectorWorldDefault : public DirectorWorld {
   Vec3 TimingCursorGet() override { return Vec3{}; }
   int TimingPitchGuessGet() override { return 0; }
   float TimingCursorScaleGet() override { return 1.0f; }
+  int TimingCursorLockGet() override { return 0; }
+  int TimingHotGet() override { return 0; }
   int TimingHistoryModeGet() override { return 0; }
   int TimingHistoryLengthGet() override { return 0; }
   int TimingLegendGet() override { return 1; }

@@ -8,6 +8,7 @@
 #include "core/event_man.h"
 #include "core/game.h"
 #include "core/game_events.h"
+#include "core/pad.h"
 #include "director/director.h"
 #include "models/kinematics.h"
 #include "models/replay.h"
@@ -38,7 +39,6 @@ int WordsRead(int event) {
     default: return 0;
   }
 }
-constexpr int kPadSquare = 0x40;
 
 // The characters' positions, which the character replay's posing moves and its restore
 // does not put back.
@@ -594,7 +594,8 @@ void InstantReplay::SequenceStep() {
       break;
     }
     case 2: {
-      if (world && ((world->PadPressedGet(0) & kPadSquare) || (world->PadPressedGet(1) & kPadSquare))) {
+      // Cross on either controller ends an automatic replay early.
+      if (world && ((world->PadPressedGet(0) & kPadCross) || (world->PadPressedGet(1) & kPadCross))) {
         SequenceEnd();
         break;
       }

@@ -13,6 +13,7 @@
 #include "core/game.h"
 #include "core/game_events.h"
 #include "core/league_data.h"
+#include "core/pad.h"
 #include "director/director.h"
 #include "models/replay.h"
 #include "osd/fe_system.h"
@@ -237,7 +238,7 @@ TEST_F(InstantReplayTest, JudgingGivesReasonShotSubjectAndPriority) {
   }
 }
 
-TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndASquareEndsItWithTheFade) {
+TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndACrossEndsItWithTheFade) {
   // Without a complete recording nothing starts.
   r.Start(2, 0);
   EXPECT_EQ(r.kind, 0);
@@ -268,8 +269,8 @@ TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndASquareEndsItWith
   EXPECT_FLOAT_EQ(x, expected.m[12]);
   EXPECT_GT(x, 0.0f);
   EXPECT_LT(x, 119.0f);
-  // Square on controller 2 ends it: a 0.5 s cover fade, then the restore and 97.
-  world.pressed[1] = 0x40;
+  // Cross on controller 2 ends it: a 0.5 s cover fade, then the restore and 97.
+  world.pressed[1] = kPadCross;
   Frame();
   world.pressed[1] = 0;
   EXPECT_EQ(r.sequenceStep, 3);
@@ -282,6 +283,8 @@ TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndASquareEndsItWith
   EXPECT_EQ(r.done, 1);
   EXPECT_EQ(r.kind, 0);
   EXPECT_EQ(d.cameraDirector.replayPathFlag, 0);
+  // The cameras leave the recorded path for the batting view.
+  EXPECT_EQ(d.cameraDirector.mode, CAMERA_BATTING_VIEW);
   EXPECT_EQ(World::DualCrowd(), 1);
   EXPECT_EQ(World::MipKBias(), -16.0f);
   World::SetDualCrowd(0);
@@ -327,7 +330,7 @@ TEST_F(InstantReplayTest, AReplayPutsTheStadiumInItsReplayModeAndGivesItsSetting
     EXPECT_EQ(World::DualCrowd(), 0);
     EXPECT_NE(r.flags & InstantReplay::kFlagReplayMode, 0u);
     if (kind == 2) {
-      world.pressed[0] = 0x40;
+      world.pressed[0] = kPadCross;
       Frame();
       world.pressed[0] = 0;
       for (int i = 0; i < 60 && r.kind != 0; ++i) Frame();
@@ -415,6 +418,7 @@ TEST_F(InstantReplayTest, ARewindStopsAtTheStartOfTheRecording) {
   r.Start(1, 0);
   ASSERT_EQ(r.kind, 1);
   EXPECT_EQ(Count(EVENT_REPLAY_VIEWER_START), 1);
+  EXPECT_EQ(d.cameraDirector.mode, CAMERA_REPLAY_PATH);
   r.clock = 0.02f;
   r.PlayBackward(3);
   Frame();
@@ -427,6 +431,8 @@ TEST_F(InstantReplayTest, ARewindStopsAtTheStartOfTheRecording) {
   EXPECT_GT(r.clock, 0.0f);
   r.ViewerEnd();
   EXPECT_EQ(r.kind, 0);
+  // The viewer's end takes the cameras back to the batting view too.
+  EXPECT_EQ(d.cameraDirector.mode, CAMERA_BATTING_VIEW);
 }
 
 // The replay shows the play as the live picture did: from the batting view the catcher is
@@ -478,7 +484,7 @@ TEST_F(InstantReplayTest, AReplayShowsTheCatcherBatterAndBatAsTheLivePictureDid)
     ASSERT_EQ(r.sequenceStep, 2);
     EXPECT_EQ(bat.atomicVisible, 0);
 
-    world.pressed[0] = 0x40;
+    world.pressed[0] = kPadCross;
     Frame();
     world.pressed[0] = 0;
     for (int i = 0; i < 60 && r.kind != 0; ++i) Frame();

@@ -1081,4 +1081,72 @@ TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), 13), 0) << "the changed RADAR GUN was not parked";
 }
 
+// ---- the broadcast cameras' sequences in a run -------------------------------------------
+
+// Seed 22's home club homers in the second inning (the firework bank is asked for 456 s
+// into play): the home-run shots follow the batter round the bases, the show starts with
+// the first and ends as he passes second, so its shells go up and are heard while the
+// firework bank is in, well before the bank goes back for the game's sounds.
+TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
+  const std::string name = "homerun_show";
+  const Game g = Play(name, 22, "", "KORVO_FRAMES=14500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
+  ASSERT_EQ(g.status, 0) << g.out;
+  // The cue list's lines from the firework bank's load to its unload.
+  std::istringstream lines(g.cue);
+  std::string line;
+  int in = 0, out = 0, launches = 0;
+  while (std::getline(lines, line) && !out) {
+    const bool firework = line.size() > 9 && line.compare(line.size() - 9, 9, " Firework") == 0;
+    if (line.find(" load bank ") != std::string::npos && firework) {
+      in = 1;
+    } else if (line.find(" unload bank ") != std::string::npos && firework) {
+      out = in;
+    } else if (in && line.find(" start ") != std::string::npos && line.find(" Firework ") != std::string::npos) {
+      ++launches;
+    }
+  }
+  ASSERT_TRUE(in && out) << "the firework bank was not loaded and unloaded in the run\n" << g.out;
+  EXPECT_GE(launches, 5) << "firework sounds while the firework bank was in";
+}
+
+// A hit batter: the pad at home throws its fastballs hard and high at either side of the
+// plate (Up with Right, then with Left, in turn). Seed 4's second hit batter (pad frame
+// 4010 or so) is hit hard enough to charge the mound. The hit batter's walk lasts ten
+// seconds from the hit, so the charge shot (3.75 s after the hit) runs its whole three
+// seconds before the cameras' cover, the next batter coming up after the reveal, and not
+// under it.
+TEST(WholeGame, AHardHitBattersChargeIsOnScreenBeforeTheNextBatter) {
+  std::string pads = "0 plug 0 digital\n";
+  for (int t = 300, k = 0; t + 300 <= 4400; t += 300, ++k) {
+    const std::string f = std::to_string(t), aim = k % 2 ? "left up" : "right up";
+    pads += f + " buttons 0 cross\n" + std::to_string(t + 2) + " buttons 0 none\n";
+    pads += std::to_string(t + 60) + " buttons 0 cross " + aim + "\n" + std::to_string(t + 110) + " buttons 0 none\n";
+    pads += std::to_string(t + 230) + " buttons 0 circle\n" + std::to_string(t + 232) + " buttons 0 none\n";
+  }
+  const Game g = Play("charge", 4, "--pad home", "KORVO_FRAMES=4400", pads);
+  ASSERT_EQ(g.status, 0) << g.out;
+  EXPECT_NE(g.out.find("Camera director: the charge of the mound was on screen 3.00 s, then its cover"),
+            std::string::npos)
+      << g.out;
+  EXPECT_EQ(g.out.find("Camera director: the charge of the mound cut short"), std::string::npos) << g.out;
+}
+
+// Four walks in a row: the pad at home throws every pitch wide (the sample script's walk
+// rounds), so the fourth walk (pad frame 7950 or so, seed 1) comes with the bases loaded.
+// Three seconds on, the three runners forced on from first, second and third count as
+// three, and the cameras cut to the runner crossing home plate.
+TEST(WholeGame, AWalkWithTheBasesLoadedCountsThreeRunners) {
+  const Game g = Play("full_house", 1, "--pad home", "KORVO_FRAMES=8200", SampleScript(0, "walk"));
+  ASSERT_EQ(g.status, 0) << g.out;
+  std::vector<std::string> turns;
+  std::istringstream lines(g.out);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("Camera director: the walked batter's shots turn with", 0) == 0) turns.push_back(line);
+  ASSERT_EQ(turns.size(), 4u) << g.out;
+  EXPECT_EQ(turns[2], "Camera director: the walked batter's shots turn with 2 runners on base");
+  EXPECT_EQ(turns[3],
+            "Camera director: the walked batter's shots turn with 3 runners on base, to the runner crossing home plate");
+}
+
 }  // namespace

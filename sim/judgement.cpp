@@ -304,6 +304,11 @@ void CScorer::AwardUpdate() {
     }
   }
   if (walkInProgress) {
+    // A hit batter's walk lasts its ball-return time as well: the cameras show him hurt
+    // (or charging the mound) and the walk to first, and the next batter comes up after.
+    if (ballReturn && ballReturnTimer > 0.0f) {
+      ballReturnTimer -= world->FrameTimeGet();
+    }
     // The batter takes his base only once he has left the box as a runner: until then
     // nobody is between bases, yet the walk has not begun.
     if (world->BatterInBoxBool()) {
@@ -313,6 +318,9 @@ void CScorer::AwardUpdate() {
       if (RunnerRole(slot) && BetweenBases(world->RunnerIndexGet(slot))) {
         return;
       }
+    }
+    if (ballReturn && ballReturnTimer > 0.0f) {
+      return;
     }
     walkInProgress = 0;
     if (ballReturn) {

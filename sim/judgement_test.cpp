@@ -269,7 +269,10 @@ TEST_F(Judgement, TouchBetweenBases) {
   }
 }
 
-TEST_F(Judgement, HitBatterWalkEndsWhenRunnersAreOnTheirBases) {
+// A hit batter's walk ends once the runners stand on their bases and its ball-return time
+// (10 s from the hit) has run out: the next batter waits for the cameras' hit-batter shots
+// (the reaction, the charge of the mound or the walk to first).
+TEST_F(Judgement, HitBatterWalkEndsWhenRunnersAreOnTheirBasesAndItsTimeIsOut) {
   match.BatterPut(6);
   scorer.PitchStart();
   scorer.HitByPitch();
@@ -282,9 +285,19 @@ TEST_F(Judgement, HitBatterWalkEndsWhenRunnersAreOnTheirBases) {
   EXPECT_EQ(scorer.walkInProgress, 1);
   EXPECT_EQ(scorer.AwardBool(), 1);
   EXPECT_EQ(scorer.RunnersHoldBool(), 0);
+  // On first three seconds after the hit: the walk goes on.
+  for (int i = 0; i < 178; ++i) scorer.Update();
   match.runnerIndex[6] = 1;
   scorer.Update();
-  EXPECT_EQ(scorer.walkInProgress, 0);
+  EXPECT_EQ(scorer.walkInProgress, 1);
+  EXPECT_EQ(match.ballToPitcher, 0);
+  // Ten seconds after the hit it ends, the ball back in the pitcher's hand.
+  int frames = 0;
+  while (scorer.walkInProgress && frames < 1000) {
+    scorer.Update();
+    ++frames;
+  }
+  EXPECT_NEAR(static_cast<float>(181 + frames) * match.frameTime, 10.0f, 0.02f);
   EXPECT_EQ(scorer.ballReturn, 0);
   EXPECT_EQ(match.ballToPitcher, 1);
 }

@@ -155,7 +155,7 @@ class CScorer {
   int leavingPlayer = -1;
   float leavingTimer = 0.0f;
   int ballReturn = 0;
-  float ballReturnTimer = 0.0f;  // set with a hit batter; the ball goes back once no runner is between bases
+  float ballReturnTimer = 0.0f;  // set with a hit batter; his walk ends (the ball goes back) when it has run out and no runner is between bases
   int outsCounted = 1;
   float awardTrotTimer = 0.0f;
   int atBatClosed = 1;
