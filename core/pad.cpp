@@ -310,6 +310,15 @@ int ConnectedBool(int index) {
 
 int PressedGet(int index) { return ConnectedBool(index) ? Record(index)->pressed : 0; }
 
+int PluggedBool(int index) {
+  const PadRecord* r = Record(index);
+  if (r == nullptr) return 0;
+  if (r->read) return 1;
+  // Its connection steps pass through 0 again when an analog pad has been switched to its
+  // mode: the port itself says whether a controller is in it.
+  return r->port >= 0 && plat::PadState(r->port, r->slot) != plat::kPadStateDisconnected ? 1 : 0;
+}
+
 uint16_t ButtonHeldFor(const PadRecord* record, uint16_t mask, int frames) {
   int n = frames < 15 ? frames : 15;
   for (int i = 0; i < n; ++i)

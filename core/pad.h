@@ -76,6 +76,11 @@ int FindPressed(uint16_t mask);
 // and its newly pressed buttons (0 when it was not read).
 int ConnectedBool(int index);
 int PressedGet(int index);  // first read record that newly pressed any of mask, or -1
+// Whether a controller is plugged in at an index: read this frame, or found in its port and
+// still being set up (its mode asked for and its first record not yet read, a few frames
+// after it is plugged in). A screen that asks for a missing controller asks by this, so a
+// controller plugged in from the start is never asked for while it is being set up.
+int PluggedBool(int index);
 uint16_t ButtonHeldFor(const PadRecord* record, uint16_t mask, int frames);
 
 void RepeatSet(PadRecord* record, int delay, int interval, uint16_t mask);

@@ -115,6 +115,31 @@ TEST_F(PadTest, UnpluggedMidGameIsLostThenFoundAgain) {
   EXPECT_EQ(R(0).event, -2);
 }
 
+// A controller counts as plugged in from the first frame it is in its port, through the
+// frames in which it is set up and before its first record is read (an analog pad's set-up
+// starts over once in between), and no longer from the frame it is pulled out.
+TEST_F(PadTest, PluggedFromItsFirstFrameWhileItIsSetUp) {
+  for (const char* kind : {"digital", "analog", "pressure"}) {
+    SCOPED_TRACE(kind);
+    SetUp();
+    Start((std::string("0 plug 0 ") + kind + "\n20 unplug 0\n").c_str());
+    int firstRead = -1;
+    for (int f = 0; f < 20; ++f) {
+      Pad::PollAll();
+      EXPECT_EQ(Pad::PluggedBool(0), 1) << "frame " << f;
+      if (firstRead < 0 && Pad::ConnectedBool(0)) firstRead = f;
+    }
+    EXPECT_GT(firstRead, 0) << "read only after it was set up";
+    Pad::PollAll();  // frame 20: pulled out
+    EXPECT_EQ(Pad::PluggedBool(0), 0);
+    EXPECT_EQ(Pad::ConnectedBool(0), 0);
+  }
+  SetUp();
+  ASSERT_EQ(Pad::OpenAll(), 1);
+  RunTo(3);
+  for (int i = -1; i <= Pad::kCount; ++i) EXPECT_EQ(Pad::PluggedBool(i), 0) << "pad " << i << " with no script";
+}
+
 TEST_F(PadTest, AnalogSwitchRestartsDetection) {
   Start(
       "0 plug 0 analog\n"

@@ -1,6 +1,7 @@
 #include "longhit/contest_commentary.h"
 
 #include "longhit/home_run_contest.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void ContestCommentary::OutsAnnounce(const HomeRunContest& contest, int entrant,
     const int first = speech->Request(kSpeechOuts, outsWords, 2, 0);
     const int32_t chances[3] = {left, contest.IsAdvancing(entrant) ? 0 : 1, outs >= 2 ? 1 : 0};
     speech->Request(kSpeechChances, chances, 3, first);
+    plat::DebugPrint("Contest commentary: outs call for entrant %d: %d out(s), %d left\n", entrant, outs, left);
   }
   state = kAnnounced;
   announcedOuts = outs;

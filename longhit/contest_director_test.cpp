@@ -335,6 +335,30 @@ TEST_F(Director, ABatterWhosePitchStartsAsHeStepsInStillGetsHisPanels) {
   }
 }
 
+// A turn that ends on a caught pitch leaves the batter panel up (only a ball in play and
+// the round break take it down): the next entrant, coming up on the same side, is carded
+// and announced (event 24 names him) and the panel he steps in with is his own, not the
+// last batter's with his finished outs.
+TEST_F(Director, TheNextBatterComesUpWithHisCardAndHisOwnPanel) {
+  director.Start();
+  manager.contest.battingSide = 1;
+  manager.contest.current = 0;
+  for (int play : {6, 7, 8, 9, 12, 13}) Play(play);
+  ASSERT_EQ(director.state, 13);
+  ASSERT_EQ(director.panel.shown, 1);
+  ASSERT_EQ(director.panel.entrant, 0);
+  manager.contest.current = 1;
+  world.events.clear();
+  Play(6);
+  EXPECT_EQ(stage.card, 1);
+  EXPECT_EQ(director.currentPlayer, 101);
+  EXPECT_EQ(Last(24), (std::vector<int32_t>{0, 1, 0}));
+  Play(7);
+  EXPECT_EQ(director.panel.shown, 1);
+  EXPECT_EQ(director.panel.entrant, 1);
+  EXPECT_EQ(stage.card, -1);
+}
+
 TEST_F(Director, RestartStartsTheContestOverFromWhereverItWas) {
   director.Start();
   manager.contest.round = 1;

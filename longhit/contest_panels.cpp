@@ -11,6 +11,7 @@
 #include "osd/fe_button_bar.h"
 #include "osd/fe_format.h"
 #include "osd/osd_widgets.h"
+#include "platform/debug_log.h"
 
 using namespace osdw;
 
@@ -289,6 +290,10 @@ void ContestBatterCard::BatterCardShow(const HomeRunContest& contest, const uint
   texts[1] = Text(line, 188, 73, 0, 1, 2, 60);
   for (int s : texts) TextFadeIn(s, kFade, 0);
   shown = 1;
+  // The log names whom the card shows, and his spoken name, which the announcer's
+  // introduction of the same batter carries.
+  plat::DebugPrint("Contest: batter card for entrant %d: %s (spoken name %d)\n", entrant, name,
+                   p != nullptr ? static_cast<int>(static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName))) : -2);
 }
 
 void ContestBatterCard::BatterCardFade(int out, int freeWhenDone) {

@@ -111,6 +111,7 @@ void CManagerTest::Init() {
   ModelsFlagSet(0);
   latch = 0;
   roundOver = 0;
+  newBatter = 0;
   replay = 0;
   stateTimer = 0.0f;
   lastState = -1;
@@ -120,6 +121,7 @@ void CManagerTest::Init() {
 
 void CManagerTest::Begin(int state) {
   battingTeam = 0;
+  newBatter = 0;
   contest.Stop();
   pitching.Clear();
   running = 1;
@@ -161,6 +163,7 @@ void CManagerTest::Update() {
     stateTimer = 0.0f;
     lastState = playState;
   }
+  if (playState == 6) newBatter = 0;
   if (!running) return;
   stateTimer += world->FrameStepGet();
   const int skip = (world->PadHeldGet(contest.pad) & kButtonCross) || world->CommentaryIdleBool();
@@ -182,7 +185,11 @@ void CManagerTest::Update() {
         playState = 14;
         roundOver = 0;
       } else if (contest.batterUp && world->BatterRoleBool()) {
-        if (world->BatterMotionStateGet() == 1 && stateTimer > 1.0f) playState = 6;
+        // A new batter comes up once the last play of the turn before has been over for a
+        // second. He is still walking in then where his walk to the plate is a long one;
+        // where it is short he has already stepped into the box, and he comes up all the
+        // same: every entrant is introduced, carded and announced as he comes to bat.
+        if ((world->BatterMotionStateGet() == 1 || newBatter) && stateTimer > 1.0f) playState = 6;
         contest.Update();
         if ((playState == 6 || playState == 12) && world->BatterMotionStateGet() == 32 && stateTimer > 1.0f) playState = 7;
       }
@@ -323,6 +330,8 @@ void CManagerTest::PitchEnd(int kind) {
   world->PlayerActiveSet(0, batterSlot);
   running = 1;
   if (kind == kNewBatter) {
+    // He comes up (play state 6) after the play over, or after the round break.
+    newBatter = 1;
     contest.BatterUp(0, batterSlot);
     world->BattingTeamFlagsClear();
     world->PlayerActiveSet(0, batterSlot);

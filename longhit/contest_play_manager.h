@@ -72,6 +72,9 @@ class CManagerTest : public GameFlowBase, public ContestPlay {
   HomeRunContest contest;
   ContestPitching pitching;
   int32_t roundOver = 0;
+  // The turn before ended and the next entrant is at the plate, not yet come up (play
+  // state 6): he comes up once the play over has lasted a second.
+  int32_t newBatter = 0;
   int32_t latch = 0;
   int32_t replay = 0;
   float stateTimer = 0.0f;

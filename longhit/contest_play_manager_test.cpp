@@ -184,6 +184,56 @@ TEST_F(PlayManager, TheLastOutOfATurnLeavesTheNextBatterToTheContest) {
   EXPECT_EQ(world.batterHidden, hidden + 1) << "entrant 0 leaves the plate to entrant 1";
 }
 
+// The batter after a turn's last out comes up to bat (play state 6: his card, his
+// introduction) once the play over has lasted a second, whether he is still walking in
+// (motion state 1) or has already stepped into the box; a round's first batter comes up
+// after the round break instead, once.
+TEST_F(PlayManager, EveryNextBatterComesUpAfterThePlayOver) {
+  struct Case {
+    const char* what;
+    int walkingIn;  // his motion state while the play over lasts
+    int roundOver;
+  };
+  const Case cases[] = {
+      {"walking in", 1, 0}, {"already in the box", 2, 0}, {"the round's first", 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world = ScriptedContestWorld{};
+    SetUp();
+    contest.entrants[0].outs = 3;
+    Pitch();
+    contest.swung = 1;
+    Caught();
+    world.batterTask = 5;
+    world.batterTimerRunning = 1;
+    world.pitcherHolds = 1;  // the ball is back with the pitcher: the play is over
+    if (c.roundOver) contest.entrants[1].active = 0;  // entrant 0 was the round's last
+    Frames(1);
+    world.batterTask = c.walkingIn;
+    world.batterMotion = c.walkingIn;
+    ASSERT_EQ(manager.playState, 13);
+    int ups = 0, upAt = -1, breakAt = -1, last = manager.playState;
+    const int second = static_cast<int>(1.0f / world.step);
+    for (int f = 1; f <= 3 * second; ++f) {
+      Frames(1);
+      if (manager.playState == 6 && last != 6 && ++ups == 1) upAt = f;
+      if (manager.playState == 14 && breakAt < 0) breakAt = f;
+      last = manager.playState;
+    }
+    if (c.roundOver) {
+      EXPECT_EQ(breakAt, 1) << "the round break first";
+      EXPECT_GT(upAt, second) << "then up after it";
+    } else {
+      EXPECT_EQ(breakAt, -1);
+      EXPECT_GE(upAt, second) << "up a second after the play over";
+      EXPECT_LE(upAt, second + 2) << "up a second after the play over";
+    }
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(manager.playState, 6);
+    EXPECT_EQ(manager.newBatter, 0);
+  }
+}
+
 TEST_F(PlayManager, TheRoundBreakWaitsForTheOverlay) {
   manager.RoundOverSet();
   Frames(1);

@@ -26,6 +26,7 @@
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
+#include "platform/debug_log.h"
 #include "platform/halt.h"
 #include "platform/pad.h"
 #include "scene/camera.h"
@@ -105,7 +106,9 @@ void WinnerPrint() {
 // message box, the match's batting view.
 class ProgramOverlayHost : public ContestOverlayHost {
  public:
-  int PadConnectedBool(int pad) override { return Pad::ConnectedBool(pad); }
+  // The notice asks for a controller that is not plugged in, not for one still being set up
+  // in the first frames after it was plugged in.
+  int PadConnectedBool(int pad) override { return Pad::PluggedBool(pad); }
   int PadPressedGet(int pad) override { return Pad::PressedGet(pad); }
   int PadHeldGet(int pad) override {
     const PadRecord* r = Pad::ConnectedBool(pad) ? Pad::Record(pad) : nullptr;
@@ -138,6 +141,8 @@ class ProgramOverlayHost : public ContestOverlayHost {
     else OSDGraphics::ButtonBarDown();
   }
   void MessageOpen(int number) override {
+    // The log notes every box the contest opens: its notices and its questions.
+    plat::DebugPrint("Contest overlay: message box %d opened\n", number);
     if (g_feMessageBox != nullptr) g_feMessageBox->Open(number, 0, 0, 0);
   }
   int MessageAnswerGet() override {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   }
   // A sparse frame dump: every 53rd picture, among them the standings board introducing the
   // entrants after the restart (frame 1060), the first ball in flight (1590), the next pitch
-  // after the home run's replay (2120) and the winner screen (3816).
+  // after the home run's replay (2120) and the winner screen (3763).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=118 KORVO_PADS='" + pads.string() +
@@ -75,7 +76,11 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   ASSERT_EQ(before.size(), kLowMemSize);
   ASSERT_EQ(before[1], 3) << "a home-run contest";
 
-  const std::string out = Shell("cd '" + bin + "' && " + env + "./LONGHIT 2>&1", &status);
+  // The debug lines (the announcer's requests among them) go to a log file.
+  const fs::path logFile = state / "log.txt";
+  fs::remove(logFile);
+  const std::string out =
+      Shell("cd '" + bin + "' && " + env + "KORVO_LOG='" + logFile.string() + "' ./LONGHIT 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("Home-run contest over: the winner is entrant 0 (1 home runs"), std::string::npos) << out;
   // Restarted before its first pitch, the contest was played once: one winner.
@@ -87,6 +92,43 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   EXPECT_NE(out.find("Pad script: stop at frame 0"), std::string::npos) << out;
   EXPECT_EQ(out.find("Error!  There were too many"), std::string::npos) << out;
 
+  // Each entrant comes up to bat in his turn (the second entrant after the first's last
+  // out): his card is shown, the announcer introduces him by his own spoken name (request
+  // 49) and calls his outs. The board introduces both before the first pitch (request 114)
+  // and the card's name and the introduction's spoken name are the same man's.
+  std::string log;
+  {
+    std::ifstream f(logFile);
+    log.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  size_t since = log.rfind("request 114 {2,");  // the board's introductions after the restart
+  ASSERT_NE(since, std::string::npos) << log;
+  for (int entrant = 0; entrant < 2; ++entrant) {
+    SCOPED_TRACE("entrant " + std::to_string(entrant));
+    const std::string card = "Contest: batter card for entrant " + std::to_string(entrant) + ": ";
+    const size_t c = log.find(card, since);
+    ASSERT_NE(c, std::string::npos) << "carded\n" << log;
+    EXPECT_EQ(log.find(card, c + 1), std::string::npos) << "carded once a turn";
+    const size_t spoken = log.find("(spoken name ", c);
+    ASSERT_NE(spoken, std::string::npos);
+    const int id = std::atoi(log.c_str() + spoken + 13);
+    const size_t intro = log.find("request 49 {" + std::to_string(entrant + 1) + ", " + std::to_string(id) + ",", c);
+    ASSERT_NE(intro, std::string::npos) << "introduced by his spoken name " << id << "\n" << log;
+    const size_t outs = log.find("Contest commentary: outs call for entrant " + std::to_string(entrant) + ": ", intro);
+    ASSERT_NE(outs, std::string::npos) << "his outs called\n" << log;
+    // Nobody else is introduced or called while he is at the plate.
+    const size_t next = entrant == 0 ? log.find("Contest: batter card for entrant 1: ", c) : log.size();
+    ASSERT_NE(next, std::string::npos);
+    EXPECT_LT(outs, next);
+    EXPECT_EQ(log.substr(c, next - c).find("request 49 {", intro + 1 - c), std::string::npos);
+    since = outs;
+  }
+  // Controller 1 is plugged in from the first frame: no box asks for it while it is set
+  // up. The log names every box the contest opens, the restart's questions among them.
+  EXPECT_NE(log.find("Contest overlay: message box "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Contest overlay: message box 305 opened"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Contest overlay: message box 306 opened"), std::string::npos) << log;
+
   // The board's leading row: a blue plate with its entrant's name and figures over the
   // infield, where a game frame shows grass.
   const framekit::Region row = framekit::Stats(frames / "frame_001060.png", 290, 205, 555, 240);
@@ -96,9 +138,9 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   // The winner screen: its grey rod across the stands, the winner's face in the square
   // beneath it, and his home runs standing on the dark bar that hangs from the rod, where
   // the stadium's scoreboard stands behind.
-  const framekit::Region band = framekit::Stats(frames / "frame_003816.png", 0, 95, 140, 125);
-  const framekit::Region mug = framekit::Stats(frames / "frame_003816.png", 175, 140, 300, 325);
-  const framekit::Region total = framekit::Stats(frames / "frame_003816.png", 330, 215, 440, 262);
+  const framekit::Region band = framekit::Stats(frames / "frame_003763.png", 0, 95, 140, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_003763.png", 175, 140, 300, 325);
+  const framekit::Region total = framekit::Stats(frames / "frame_003763.png", 330, 215, 440, 262);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";

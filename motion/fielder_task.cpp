@@ -719,11 +719,14 @@ void CTaskFielder::ThrowRelease() {
             ball->targetPoint = ball->endPoint = p;
             // A long throw to a receiver on the move is not stopped a foot short of the
             // planned point (no radius reaches below zero): it flies on past its end, and
-            // the receiver, who is still closing in, takes it there. A short throw, or one
-            // to a receiver who stands, ends at the point as usual.
+            // the receiver, who is still closing in, takes it there. In the match a short
+            // throw, or one to a receiver who stands, ends at the point as usual; the
+            // contest's fielders only toss the ball back in, and every throw of theirs
+            // flies on until it is caught.
             const Vec3 d = Sub(ball->targetPoint, ball->startPoint);
             const bool still = Length(catchplan::Velocity(ra.skeleton)) == 0.0f;
-            ball->arrivalRadius = still || Dot(d, d) < 400.0f ? 1.0f : -1.0f;
+            const bool ends = !FielderContestBool() && (still || Dot(d, d) < 400.0f);
+            ball->arrivalRadius = ends ? 1.0f : -1.0f;
             if (ra.state == 19) receiver->ActionDone();
         }
         DropLook(&receiver->lookAtBall);

@@ -530,23 +530,29 @@ TEST_F(FielderThrowTest, AThrowIsReleasedAtItsReleaseTagAndTheReceiverCatchesIt)
 }
 
 // A throw to a receiver who has no receive prepared is planned onto his path at the
-// release. It ends at the planned point (arrival within a foot) when he stands or the
-// throw is short; a long throw to a receiver on the move has no such end and flies on
-// past it. Either way the receiver takes it.
+// release. In the match it ends at the planned point (arrival within a foot) when he stands
+// or the throw is short; a long throw to a receiver on the move has no such end and flies
+// on past it. In the contest no throw has that end, a short toss to a standing receiver
+// neither. Either way the receiver takes it.
 TEST_F(FielderThrowTest, ALongThrowToAMovingReceiverHasNoArrivalRadius) {
     struct Case {
         const char* what;
+        int program;
         float gap;    // feet from the thrower to the receiver
         float speed;  // the receiver's root speed, feet per second
         float radius;
     };
     const Case cases[] = {
-        {"long throw, receiver standing", 90.0f, 0.0f, 1.0f},
-        {"long throw, receiver moving", 90.0f, 6.0f, -1.0f},
-        {"short throw, receiver moving", 15.0f, 6.0f, 1.0f},
+        {"long throw, receiver standing", kProgramMatch, 90.0f, 0.0f, 1.0f},
+        {"long throw, receiver moving", kProgramMatch, 90.0f, 6.0f, -1.0f},
+        {"short throw, receiver moving", kProgramMatch, 15.0f, 6.0f, 1.0f},
+        {"contest: short throw, receiver standing", kProgramContest, 15.0f, 0.0f, -1.0f},
+        {"contest: long throw, receiver standing", kProgramContest, 90.0f, 0.0f, -1.0f},
+        {"contest: long throw, receiver moving", kProgramContest, 90.0f, 6.0f, -1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ProgramScope scope(c.program);
         for (motion::CTaskFielder& t : g_tasks) t.Init();
         g_ballManager.Init();
         g_ballManager.Setup(&ball);
