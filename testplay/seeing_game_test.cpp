@@ -127,15 +127,14 @@ std::vector<BattingRow> HomeBatting(const std::string& box) {
 // through the pause menu's bullpen, so the box score lists a second pitcher (no computer
 // manager changes a controller side's pitcher). In seed 30 between clubs 11 and 10 a hit sends
 // the runner leading off third to his hold point a step away: he has to stop there, not
-// circle it while the play waits on him. In seed 109's one-inning game the seeing home side
+// circle it while the play waits on him. In seed 141's one-inning game the seeing home side
 // wins it with a single: the runner who crossed the plate has the run, the batter the hit and
-// the run batted in, and no run of his own. In seed 88's the seeing player holds L1 (every
-// runner on) through each play, and leading off the second a batter runs round the bases on
-// his hit and scores the only run: the game ends at his run, and his hit is the home run he
-// ran out, not a single.
+// the run batted in, and no run of his own. In seed 95's the seeing player holds L1 (every
+// runner on) through each play, and in the extra innings a batter comes round to score the
+// only run on his own hit: the game ends at his run, and his hit is a home run, not a single.
 const Case kSeeingCases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
-                             {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 109, 0, "", 1, 1},
-                             {"round", "home", 88, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1"}};
+                             {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 141, 0, "", 1, 1},
+                             {"round", "home", 95, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1"}};
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
