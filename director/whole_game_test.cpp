@@ -877,7 +877,7 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 }
 
 // The home side's controller changes pitchers from the pause menu: it pitches the sample
-// rounds until two batters are out, and at pad frame 7400 (the pitcher waits with the
+// rounds until two batters are out, and at pad frame 6000 (the pitcher waits with the
 // ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
 // twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
@@ -888,7 +888,7 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 // Cross), and its books agree. Should the game's timing change, the frame is found again where the director
 // waits for the pitch after the first out (its state 7).
 TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
-  const std::string pads = HomePadScript(7400, 720,
+  const std::string pads = HomePadScript(6000, 720,
                                          {{0, "start"},
                                           {60, "down"},
                                           {70, "down"},

@@ -588,9 +588,10 @@ TEST_F(BattedBallTest, StrikeoutAndWalkBookTheirStatistics) {
 // A runner that a person plays (controller 2, script pad 4): the first batter walks, and
 // with the next batter up his controller asks for a steal (R2 with Triangle, the button of
 // second base) while he leads off first. He leaves at the pitch: by the time it reaches the
-// plate he is running for second, more than 12 feet off first (18 here). Without the press
-// he stays near the bag.
+// plate he is running for second, well past his lead. Without the press he stays in his lead
+// (the lead step's and the secondary lead's, about 17 feet off first) and runs nowhere.
 TEST_F(BattedBallTest, ARunnerPlayedWithTheControllerSteals) {
+    float stoleFrom = 0.0f;
     for (const bool steal : {true, false}) {
         if (!steal) {
             Again();
@@ -626,10 +627,12 @@ TEST_F(BattedBallTest, ARunnerPlayedWithTheControllerSteals) {
         if (steal) {
             EXPECT_EQ(r.runState, 11) << name;
             EXPECT_EQ(r.targetBase, 2) << name;
-            EXPECT_GT(offFirst, 12.0f) << name;
+            stoleFrom = offFirst;
         } else {
             EXPECT_NE(r.runState, 11) << name;
-            EXPECT_LT(offFirst, 8.0f) << name;
+            EXPECT_GT(offFirst, 10.0f) << name << ": he leads off";
+            EXPECT_LT(offFirst, 19.76f) << name;
+            EXPECT_GT(stoleFrom, offFirst + 3.0f) << "the runner sent is no farther on than one who leads";
         }
     }
 }

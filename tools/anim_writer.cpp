@@ -359,6 +359,174 @@ void Gesture(Pose* p, float t, float d, int bone, float amount) {
   }
 }
 
+// ---- The runner's lead ----
+// He faces the infield square to the base line, so the next base lies at his right (-x): he
+// shuffles there crouched, the right foot reaching out and the left one closing up behind
+// it, the hips bobbing a little with each step. `hop` lifts the hips more (the secondary
+// lead's bounce), `dir` -1 steps toward the next base, +1 back toward the bag.
+void LeadShuffle(Pose* p, float t, float cycle, float hop, float dir) {
+  Crouch(p, 0.0f, 1.0f, 0.4f);
+  const float ph = 2.0f * kPi * t / cycle;
+  const float reach = 0.5f - 0.5f * std::cos(ph);          // the leading foot out and back in
+  const float close = 0.5f - 0.5f * std::cos(ph - 0.9f);   // the trailing foot follows
+  // Turning a leg about z by +a carries its foot toward +x.
+  const int lead = dir < 0.0f ? 19 : 15, trail = dir < 0.0f ? 15 : 19;
+  Turn(p, lead, 'z', dir * 0.28f * reach);
+  Turn(p, trail, 'z', -dir * 0.12f * close);
+  p->root.y += hop * std::fabs(std::sin(ph));
+  ArmPoint(p, 6, Swing(0.5f, 0.35f));
+  ArmPoint(p, 11, Swing(0.5f, -0.35f));
+}
+
+// ---- Dives and leaps ----
+// A dive: he turns his chest toward `heading` (0 ahead, pi behind, -pi/2 to his right,
+// pi/2 to his left: turning about y by a carries +z to (sin a, 0, cos a)), springs off both
+// feet, lays out with the glove arm stretched past his head, has the ball in the glove at
+// the tag (the body pitched `pitch` from upright, the hips `height` high, the glove arm
+// `droop` below the line of the spine) and lands on his chest at `land`, where he lies
+// until the clip ends.
+struct DiveShape {
+  float heading, tag, land, pitch, height, droop;
+};
+
+constexpr float kGather = 0.12f;    // crouch before the spring, seconds
+constexpr float kProneHips = 0.45f; // hip height lying on the chest
+constexpr float kPronePitch = 1.5f; // the body nearly flat on the ground
+
+void Dive(Pose* p, float t, const DiveShape& s) {
+  PoseRest(p);
+  float pitch, hips, arm, knees, yaw;
+  if (t < kGather) {
+    const float g = Smooth(t / kGather);
+    yaw = s.heading * g;
+    pitch = 0.3f * g;
+    knees = 0.5f * g;
+    hips = 3.2f - 1.45f * (1.0f - std::cos(knees)) - 0.05f * g;
+    arm = 0.4f + 0.6f * g;
+  } else if (t < s.tag) {
+    // Off the ground: the hips rise fast and level out at the catch, the body tips over.
+    const float u = (t - kGather) / (s.tag - kGather);
+    const float up = 1.0f - (1.0f - u) * (1.0f - u);
+    yaw = s.heading;
+    pitch = 0.3f + (s.pitch - 0.3f) * Smooth(u);
+    knees = 0.5f * (1.0f - up) + 0.2f * up;
+    const float start = 3.2f - 1.45f * (1.0f - std::cos(0.5f)) - 0.05f;
+    // The spring lifts the hips before a low dive brings them down to the ball.
+    hips = start + (s.height - start) * up + (0.15f + 0.5f * std::max(start - s.height, 0.0f)) * 4.0f * u * (1.0f - u);
+    arm = 1.0f + (kPi - s.droop - 1.0f) * Smooth(u * 1.4f);
+  } else if (t < s.land) {
+    // Falling onto the chest, arms out ahead on the ground.
+    const float u = (t - s.tag) / (s.land - s.tag);
+    yaw = s.heading;
+    pitch = s.pitch + (kPronePitch - s.pitch) * Smooth(u);
+    knees = 0.2f;
+    hips = s.height + (kProneHips - s.height) * u * u;
+    arm = kPi - s.droop + s.droop * Smooth(u);
+  } else {
+    yaw = s.heading;
+    pitch = kPronePitch;
+    knees = 0.2f * (1.0f - Smooth((t - s.land) / 0.2f));
+    hips = kProneHips;
+    arm = kPi;
+  }
+  Turn(p, 0, 'y', yaw);
+  Turn(p, 0, 'x', pitch);
+  // Legs stretched out behind, a little bent; the feet point along the legs.
+  for (int hip : {15, 19}) {
+    Turn(p, hip, 'x', knees * 0.5f);
+    Turn(p, hip + 1, 'x', knees);
+    Turn(p, hip + 2, 'x', 1.2f * Smooth((pitch - 0.3f) / 1.2f));
+  }
+  ArmPoint(p, 6, Swing(arm, 0.25f));
+  ArmPoint(p, 11, Swing(std::min(arm, kPi - 0.3f), -0.35f));
+  p->root.y = hips;
+}
+
+// A leap: a quick crouch, a spring straight up with the glove arm stretched over the head
+// (toward `side` and leaning back by `back`), the ball taken at the top of the jump at the
+// tag, then down onto bent knees and up again.
+constexpr float kLeapCrouch = 0.2f, kLeapHang = 0.3f;
+constexpr float kLeapHips = 4.9f;  // hip height at the top of the jump: the feet 1.7 ft up
+
+void Leap(Pose* p, float t, float d, float tag, float side, float back) {
+  PoseRest(p);
+  const float land = tag + kLeapHang;
+  float hips, bend, reach;
+  if (t < kLeapCrouch) {
+    const float g = Smooth(t / kLeapCrouch);
+    bend = 0.55f * g;
+    hips = 3.2f - 1.45f * (1.0f - std::cos(bend));
+    reach = 0.5f * g;
+  } else if (t < tag) {
+    const float u = (t - kLeapCrouch) / (tag - kLeapCrouch);
+    const float up = 1.0f - (1.0f - u) * (1.0f - u);
+    const float start = 3.2f - 1.45f * (1.0f - std::cos(0.55f));
+    bend = 0.55f * (1.0f - Smooth(u * 2.0f));
+    hips = start + (kLeapHips - start) * up;
+    reach = 0.5f + 0.5f * Smooth(u * 1.5f);
+  } else if (t < land) {
+    const float u = (t - tag) / kLeapHang;
+    bend = 0.45f * u * u;
+    hips = kLeapHips + (3.2f - 1.45f * (1.0f - std::cos(bend)) - kLeapHips) * u * u;
+    reach = 1.0f - 0.3f * u;
+  } else {
+    const float u = Smooth((t - land) / std::max(d - land, 0.01f));
+    bend = 0.45f * (1.0f - u);
+    hips = 3.2f - 1.45f * (1.0f - std::cos(bend));
+    reach = 0.7f * (1.0f - u);
+  }
+  const float air = t > kLeapCrouch && t < land ? Bump(t, tag, land) : 0.0f;
+  for (int hip : {15, 19}) {
+    Turn(p, hip, 'x', -bend);
+    Turn(p, hip + 1, 'x', 2.0f * bend);
+  }
+  // In the air the right knee comes up and the feet point down.
+  Turn(p, 19, 'x', -0.7f * air);
+  Turn(p, 20, 'x', 1.2f * air);
+  Turn(p, 17, 'x', 0.5f * air);
+  Turn(p, 21, 'x', 0.5f * air);
+  ArmPoint(p, 6, Swing(0.4f + (kPi - 0.55f + back) * reach, 0.15f + side * reach));
+  ArmPoint(p, 11, Swing(0.4f + 1.6f * reach, -0.3f));
+  Turn(p, 1, 'x', -0.15f * back * reach);
+  p->root.y = hips;
+}
+
+// Up from a dive: from lying on the chest he pushes up into a squat, the feet drawn in flat
+// under the hips and the body leaning forward, and stands.
+void DiveGetUp(Pose* p, float t, float d) {
+  PoseRest(p);
+  const float squat = 0.5f * d, lean = 0.5f, bend = kCatcherSquat;
+  float pitch, hip, knee, ankle, hips, arm;
+  if (t < squat) {
+    // The knees fold first, so the feet come in over the ground, not through it.
+    const float u = Smooth(t / squat), k = Smooth(2.0f * t / squat);
+    pitch = kPronePitch + (lean - kPronePitch) * u;
+    hip = (-bend - lean) * u;
+    knee = 0.2f + (2.0f * bend - 0.2f) * k;
+    ankle = 1.2f + (-bend - 1.2f) * u;
+    hips = kProneHips + (0.3f + 2.9f * std::cos(bend) - kProneHips) * u + 0.55f * std::sin(kPi * u);
+    arm = kPi + (0.3f - kPi) * u;
+  } else {
+    const float u = Smooth((t - squat) / (d - squat));
+    const float c = bend * (1.0f - u);
+    pitch = lean * (1.0f - u);
+    hip = -c - pitch;
+    knee = 2.0f * c;
+    ankle = -c;
+    hips = 0.3f + 2.9f * std::cos(c);
+    arm = 0.3f;
+  }
+  Turn(p, 0, 'x', pitch);
+  for (int h : {15, 19}) {
+    Turn(p, h, 'x', hip);
+    Turn(p, h + 1, 'x', knee);
+    Turn(p, h + 2, 'x', ankle);
+  }
+  ArmPoint(p, 6, Swing(arm, 0.3f));
+  ArmPoint(p, 11, Swing(arm, -0.3f));
+  p->root.y = hips;
+}
+
 // ---- Archetypes ----
 
 ClipDef Loop(float d, std::function<void(Pose*, float)> f, float vz = 0.0f, float step = 0.1f) {
@@ -405,6 +573,52 @@ ClipDef CatchClip(float height, float side, float crouch, float vz = 0.0f, float
                     {{2, SkeletonDesc::kLeftHand, tagTime}});
   c.velocityZ = vz;
   c.blendIn = 0.15f;
+  return c;
+}
+
+// A dive of one catch row: toward its direction class (0 ahead, 1 behind, 2 the fielder's
+// right, 3 his left) with the glove at its height band's height (0 near the ground, 1 about
+// waist high, 2 above the head) at the catch tag. He leaves the ground moving
+// kDiveSpeed that way and slides on after landing until the clip ends.
+constexpr float kDiveSpeed = 8.0f, kDiveTag = 0.42f, kDiveLand = 0.64f, kDiveLength = 1.0f;
+
+ClipDef DiveClip(int dir, int band) {
+  const float heading = dir == 0 ? 0.0f : dir == 1 ? kPi : dir == 2 ? -0.5f * kPi : 0.5f * kPi;
+  DiveShape s{heading, kDiveTag, kDiveLand, 1.2f, 1.5f, 0.6f};
+  if (band == 1) s.pitch = 0.95f, s.height = 2.7f, s.droop = 0.2f;
+  if (band == 2) s.pitch = 0.6f, s.height = 3.9f, s.droop = 0.0f;
+  ClipDef c = Once(kDiveLength, [=](Pose* p, float t) { Dive(p, t, s); }, {{2, SkeletonDesc::kLeftHand, kDiveTag}}, 0.05f);
+  c.velocityX = kDiveSpeed * std::sin(heading);
+  c.velocityZ = kDiveSpeed * std::cos(heading);
+  c.blendIn = 0.1f;
+  return c;
+}
+
+// A leaping catch of a height-band-3 row: the ball taken over the head at the top of the jump.
+ClipDef LeapClip(float side, float back, float vz) {
+  const float d = 1.1f, tag = 0.5f;
+  ClipDef c = Once(d, [=](Pose* p, float t) { Leap(p, t, d, tag, side, back); }, {{2, SkeletonDesc::kLeftHand, tag}}, 0.05f);
+  c.velocityZ = vz;
+  c.blendIn = 0.15f;
+  return c;
+}
+
+ClipDef DiveGetUpClip() {
+  const float d = 1.2f;
+  ClipDef c = Once(d, [=](Pose* p, float t) { DiveGetUp(p, t, d); }, {}, 0.1f);
+  c.blendIn = 0.25f;
+  return c;
+}
+
+// The lead's shuffles toward the next base (dir -1) or back to the bag (+1), `speed` feet a
+// second sideways. The lead step carries tag 1 at the right foot's last plant: the lead
+// placement puts a runner whom the pitcher's set finds still stepping where it lands.
+ClipDef LeadClip(float d, float cycle, float hop, float dir, float speed, float tag = -1.0f) {
+  std::vector<TagDef> tags;
+  if (tag >= 0.0f) tags.push_back({1, SkeletonDesc::kRightFoot, tag});
+  ClipDef c = Once(d, [=](Pose* p, float t) { LeadShuffle(p, t, cycle, hop, dir); }, std::move(tags), 0.05f);
+  c.velocityX = dir * speed;
+  c.blendIn = 0.2f;
   return c;
 }
 
@@ -705,6 +919,15 @@ std::vector<ClipDef> CoreClips() {
     const float vz = (c.id >= 128 && c.id <= 161 && c.id != 136 && c.id != 137 && c.id != 138) ? 10.0f : 0.0f;
     v[size_t(c.id)] = CatchClip(height, side, c.band == 0 ? 0.6f : 0.1f, vz);
   }
+  // The dives (group 5: ahead and behind for every band, each side by band) leave the ground
+  // and land; the leaping catches of height band 3 jump for the ball.
+  static const int kDives[][3] = {{143, 0, 0}, {142, 1, 0}, {148, 2, 0}, {149, 2, 1}, {147, 2, 2},
+                                  {145, 3, 0}, {146, 3, 1}, {144, 3, 2}};
+  for (const auto& d : kDives) v[size_t(d[0])] = DiveClip(d[1], d[2]);
+  v[172] = LeapClip(0.0f, 0.0f, 0.0f);
+  Fill(v, {151, 155}, LeapClip(0.0f, 0.0f, 10.0f));
+  v[431] = LeapClip(0.0f, 0.6f, 10.0f);
+  Fill(v, {129, 133}, LeapClip(0.5f, 0.0f, 10.0f));
   for (int id = 164; id <= 170; ++id) v[size_t(id)] = CatchClip(0.45f, 0.0f, 0.1f, 0.0f, 1.0f, 0.45f);
   for (int oct = 0; oct < 8; ++oct) {
     static const int kPoint[8] = {175, 178, 179, 177, 176, 180, 182, 181};
@@ -719,6 +942,8 @@ std::vector<ClipDef> CoreClips() {
   FillRange(v, 215, 313, ThrowClip(1.2f, 0.7f, 0.3f));
   FillRange(v, 314, 333, Once(0.8f, [](Pose* p, float t) { Breathe(p, t, 0.8f); }, {}, 0.2f));
   FillRange(v, 320, 323, Once(0.8f, [](Pose* p, float t) { Breathe(p, t, 0.8f); }, {}, 0.2f));
+  // The dive's get-up (also the after-catch stance of variant 1, which only dives reach).
+  v[320] = DiveGetUpClip();
   // Pitcher (main database): rest cycle, fidgets, pick-offs.
   FillRange(v, 334, 341, GestureClip(1.5f, 6, 0.4f));
   Fill(v, {345, 348, 351, 352}, GestureClip(1.5f, 6, 0.4f));
@@ -727,13 +952,13 @@ std::vector<ClipDef> CoreClips() {
   // Runner.
   v[353] = StanceClip(1.5f, 0.3f);
   v[357] = StanceClip(1.5f, 0.4f);
-  Fill(v, {354, 355, 356, 358}, [] {
-    ClipDef c = RunClip(0.8f, 0.3f, 0.0f);
-    c.options = 0;
-    c.velocityX = -4.0f;
-    c.exitLead = 0.1f;
-    return c;
-  }());
+  // The lead (he faces the infield; the next base is at his -x): the lead step carries him
+  // about 14 ft off the bag, where he stands while the pitcher is set; a person's lead steps
+  // add or take back 3 ft each; the secondary lead hops 3 ft further with the delivery.
+  v[354] = LeadClip(2.4f, 0.6f, 0.04f, -1.0f, 7.2f, 2.1f);
+  v[355] = LeadClip(0.7f, 0.35f, 0.04f, -1.0f, 4.3f);
+  v[356] = LeadClip(0.7f, 0.35f, 0.04f, 1.0f, 4.3f);
+  v[358] = LeadClip(1.0f, 0.5f, 0.12f, -1.0f, 3.6f);
   Fill(v, {359, 361, 373}, [] {
     ClipDef c = RunClip(0.7f, 0.7f, 14.0f);
     c.options = 0;

@@ -7,6 +7,7 @@
 
 #include "core/diamond.h"
 #include "models/anim_test_fixture.h"
+#include "motion/fielder_tables.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST_F(SampleSetTest, TagContractsHold) {
       {"slides", {381, 384}, 1, {22, 14}, 0.4f, -0.2f},
       {"slide sounds (game audio's slide thud)", {381, 384}, 7, {22, 14}, 0.4f, -0.2f},
       {"returns", {363, 364}, 1, {14}, 0.3f, -0.2f},
+      {"lead step (where the lead placement puts the runner)", {354}, 1, {22}, 0.5f, -0.1f},
   };
   for (const Contract& c : contracts) {
     for (int id : c.ids) {
@@ -165,6 +167,94 @@ TEST_F(SampleSetTest, EveryClipPlaysThroughTheInterpolator) {
       EXPECT_LE(AnimChannel::Time(c), d);
     }
   }
+}
+
+// The runner's lead as the commentary measures it (the squared distance of the runner on a
+// base from its point while the pitcher is set): the lead placement puts a runner at the
+// ground distance of the lead step's tag 1 from where he stands, beyond the call at first
+// (13.8 ft) and at third (13.5 ft), short of the second call (19.76 ft) that only a
+// person's extra lead steps reach. The steps go the right ways: on, back, on.
+TEST_F(SampleSetTest, TheLeadStepTakesTheRunnerToALeadTheCommentaryCalls) {
+  Kinematics* k = MakeCharacter();
+  const TagPrediction p = k->PredictAnimTag(1, 354, 0, -1.0f);
+  ASSERT_NE(p.bodyPoint, -1);
+  const Vec3 at = k->skel.position;
+  const float lead = std::hypot(p.worldTag.x - at.x, p.worldTag.z - at.z);
+  EXPECT_GT(lead, 13.8f);
+  EXPECT_LT(lead, 16.0f);
+  // He faces the infield square to the base line: the next base is at his -x.
+  EXPECT_LT(AnimMan::GetFileInfo(354, 0)->velocityX, 0.0f);
+  EXPECT_LT(AnimMan::GetFileInfo(355, 0)->velocityX, 0.0f);  // a person's step further
+  EXPECT_GT(AnimMan::GetFileInfo(356, 0)->velocityX, 0.0f);  // ... and back toward the bag
+  EXPECT_LT(AnimMan::GetFileInfo(358, 0)->velocityX, 0.0f);  // the secondary lead
+  // One step is about 3 ft: two more take a runner past the second call.
+  const float step = -AnimMan::GetFileInfo(355, 0)->velocityX * Duration(355, 0);
+  EXPECT_GT(step, 2.5f);
+  EXPECT_GT(lead + 2.0f * step * 0.8f, 19.76f);
+}
+
+// The catches the planner takes for a dive (group 5) or a leap (height band 3 of groups 0 to
+// 2) leave the ground: both feet are off it when the glove meets the ball. A dive lands on
+// the chest and lies there at its end, toward the side its row is for; a leap comes down on
+// its feet with the glove above 8 ft at the catch. (Clip 160, the catch behind, serves the
+// lower bands too and stays a reach.) The dive's get-up starts on the ground.
+TEST_F(SampleSetTest, DivesAndLeapsLeaveTheGroundAndLand) {
+  const std::vector<animset::ClipDef> core = animset::CoreClips();
+  auto bones = [&](int id, float t, Vec3 out[kSkeletonBones]) {
+    animset::Pose pose;
+    core[size_t(id)].pose(&pose, t);
+    animset::PoseBones(pose, out);
+  };
+  auto lowest = [](const Vec3* b, std::initializer_list<int> which) {
+    float y = 1e9f;
+    for (int i : which) y = std::min(y, b[i].y);
+    return y;
+  };
+  const std::initializer_list<int> feet = {17, 18, 21, 22};
+  int dives = 0, leaps = 0;
+  const FielderCatchRow* rows = FielderCatchTableRows();
+  for (int i = 0; i < 176; ++i) {
+    const FielderCatchRow& r = rows[i];
+    const bool dive = r.group == 5, leap = r.band == 3 && r.group <= 2 && r.animation != 160;
+    if (r.animation < 0 || (!dive && !leap)) continue;
+    const int id = r.animation;
+    const AnimTag* t = Tag(id, 0, 2);
+    ASSERT_NE(t, nullptr) << id;
+    Vec3 b[kSkeletonBones];
+    bones(id, t->time, b);
+    EXPECT_GT(lowest(b, feet), 0.5f) << id << ": both feet off the ground at the catch";
+    bones(id, Duration(id, 0), b);
+    float low = 1e9f, high = -1e9f;
+    for (const Vec3& v : b) low = std::min(low, v.y), high = std::max(high, v.y);
+    EXPECT_GT(low, -0.15f) << id << ": nothing through the ground at the end";
+    const FileInfo* info = AnimMan::GetFileInfo(id, 0);
+    if (dive) {
+      ++dives;
+      EXPECT_LT(high, 1.0f) << id << ": lying on the ground at the end";
+      // Toward his right (class 2, -x) or his left (class 3, +x): the glove and the body.
+      if (r.direction == 2 || r.direction == 3) {
+        const float side = r.direction == 2 ? -1.0f : 1.0f;
+        EXPECT_GT(side * t->x, 1.5f) << id;
+        EXPECT_GT(side * info->velocityX, 4.0f) << id;
+      }
+    } else {
+      ++leaps;
+      EXPECT_GT(t->y, 8.0f) << id << ": the glove in band 3 at the catch";
+      EXPECT_LT(std::fabs(lowest(b, feet)), 0.15f) << id << ": back on his feet";
+    }
+  }
+  EXPECT_EQ(dives, 12);
+  EXPECT_EQ(leaps, 8);
+  // Dive rows by band: the glove rises from near the ground to over the head.
+  EXPECT_LT(Tag(148, 0, 2)->y, 2.0f);
+  EXPECT_GT(Tag(149, 0, 2)->y, 2.0f);
+  EXPECT_LT(Tag(149, 0, 2)->y, 6.0f);
+  EXPECT_GT(Tag(147, 0, 2)->y, 6.0f);
+  Vec3 first[kSkeletonBones], last[kSkeletonBones];
+  bones(320, 0.0f, first);
+  bones(320, Duration(320, 0), last);
+  EXPECT_LT(first[0].y, 1.0f);
+  EXPECT_NEAR(last[0].y, SkeletonDesc::kBasePose[0].y, 0.05f);
 }
 
 // A batter's stance ends with its clip, and a pitch that reaches a batter who has

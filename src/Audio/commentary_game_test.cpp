@@ -1,7 +1,8 @@
 // A short heard game on a sample disc whose tuning file mutes everything but the
 // play-by-play: every commentary stream in the cue list carries speech from its start to
 // its end, the mix is silent between them, and the welcome comes before the first pitch.
-// The commentary's history, parked at the end, is found by the next program.
+// The commentary's history, parked at the end, is found by the next program. A runner who
+// leads off first while the pitcher is set is called.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -99,6 +100,46 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
     at = std::max(at, to + 800);
   }
   EXPECT_LE(loudest, 8) << "sound outside the commentary's streams";
+  fs::remove_all(dir);
+}
+
+// The first innings of a seeded game: the runner-lead watch sees a runner who led off first
+// (the lead step of the sample set carries him past 13.8 ft while the pitcher is set) and asks
+// for the lead call (speech request 99: the lead mask with first base's bit, the runners on,
+// the runner), and the commentary says it. Read from the run's debug log.
+TEST(CommentaryGame, ARunnerLeadingOffFirstIsCalled) {
+  const fs::path dir = fs::temp_directory_path() / ("commentary_lead_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "state");
+  std::string error;
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  const std::string disc = testdisc::Shared(bin, "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const std::string log = (dir / "game.log").string();
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
+                          "' KORVO_FRAMES=5000 KORVO_REALTIME=0 KORVO_SEED=8 ";
+  int status = -1;
+  const std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env +
+                                    "KORVO_LOG='" + log + "' ./MAINPLAY 2>&1",
+                                &status);
+  ASSERT_EQ(status, 0) << out;
+  std::ifstream in(log);
+  std::string line;
+  int calls = 0, saidAfterCall = 0;
+  while (std::getline(in, line)) {
+    int mask = -1, runners = -1, runner = -2;
+    const size_t at = line.find(": request 99 {");
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, ": request 99 {%d, %d, %d}", &mask, &runners, &runner) == 3) {
+      EXPECT_NE(mask & 1, 0) << line;  // the lead at first
+      EXPECT_GE(runners, 1) << line;
+      EXPECT_GE(runner, 0) << line;    // the runner's speech id
+      ++calls;
+    }
+    if (calls > 0 && line.find(": says 99 ") != std::string::npos) ++saidAfterCall;
+  }
+  EXPECT_GE(calls, 1) << "no lead call asked for";
+  EXPECT_GE(saidAfterCall, 1) << "the lead call was never said";
   fs::remove_all(dir);
 }
 

@@ -363,6 +363,12 @@ void PlayByPlay::RequestNote(int event, const int32_t* words, int count, int aft
   plat::DebugPrint("%s", text);
 }
 
+void PlayByPlay::SpokenNote(const DIZU::Fragment* f) const {
+  static const bool toFile = !plat::DebugLogPath().empty();
+  if (!toFile) return;
+  plat::DebugPrint("PXP %s %d: says %d (sample %d)\n", battingSide ? "bottom" : "top", inning, f->event, f->sample);
+}
+
 int PlayByPlay::Say(int event, std::initializer_list<int32_t> words, int after) {
   return SayWords(event, words.begin(), static_cast<int>(words.size()), after);
 }
@@ -590,6 +596,7 @@ void Played(PlayByPlay* me, DIZU_PXP& project, bool second, const DIZU::Fragment
 
 void PlayByPlay::FragmentPlayed(const DIZU::Fragment* f, void* user) {
   PlayByPlay* me = static_cast<PlayByPlay*>(user);
+  me->SpokenNote(f);
   Played(me, me->primary, false, f, &me->lastFilter3Value, &me->lastFilter5Value, &me->filter16Said);
 }
 

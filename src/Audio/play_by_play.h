@@ -178,6 +178,8 @@ class PlayByPlay {
   int Say(int event, std::initializer_list<int32_t> words, int after = -1);
   int SayNothing(int event, int after = -1);  // one argument byte that carries no value
   void RequestNote(int event, const int32_t* words, int count, int after, int handle) const;
+  // With a debug log file, one line for each phrase part the primary project starts saying.
+  void SpokenNote(const DIZU::Fragment* f) const;
   void Subscribe(bool on);
   void EpochNext();
   void GameStart();
