@@ -298,7 +298,11 @@ std::string NoPlayersDisc(std::string* error) {
   if (!wad::CollectTree(stage.string(), &made, &why) || !wad::CollectTree(replaced.string(), &remade, &why))
     return fail(why);
   std::set<uint32_t> players;
-  for (const wad::Entry& e : made) players.insert(wad::NameHash(e.name));
+  // The players' bodies stay: the game cannot go on without the skeleton every player is
+  // built on, and stops naming the file. The rest of the players (their heads, faces,
+  // uniforms, gloves and bats) goes.
+  for (const wad::Entry& e : made)
+    if (e.name.find("models/body0") == std::string::npos) players.insert(wad::NameHash(e.name));
   std::map<uint32_t, std::vector<uint8_t>> kept;
   for (wad::Entry& e : remade) kept[wad::NameHash(e.name)] = std::move(e.data);
   fs::remove_all(stage);
