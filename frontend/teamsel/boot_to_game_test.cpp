@@ -55,6 +55,36 @@ std::string ExhibitionPads(int from) {
 class BootToGame : public programrun::Fixture {
  protected:
   BootToGame() : Fixture("boot_to_game", "KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=5") {}
+
+  // A new 14-game season of `club` whose games last one inning, as the season menus leave
+  // it, and the first run of the season's pad script (scripts/season.pads, as ./play.sh
+  // --season plays it): the schedule launches the first day's game with controller 2 alone
+  // plugged in, so the computer plays it, MAINPLAY plays it and the front end it hands back
+  // to stops before its first frame. Gives the whole script, whose third run goes on from
+  // there, and that first run's output in *game; empty where a step failed.
+  std::string SeasonFirstGame(int club, const std::string& env, std::string* game) {
+    int status = -1;
+    const std::string park = Shell("cd '" + bin + "' && KORVO_STATE='" + state +
+                                       "' ./mkleague --park --season --innings 1 " + std::to_string(club) + " 2>&1",
+                                   &status);
+    if (status != 0) {
+      ADD_FAILURE() << park;
+      return {};
+    }
+    std::ifstream script(std::string(KORVO_SOURCE_DIR) + "/scripts/season.pads");
+    const std::string pads((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+    const size_t third = pads.find("run 3\n");
+    if (third == std::string::npos) {
+      ADD_FAILURE() << "the season script has no third run";
+      return {};
+    }
+    *game = Run("./KZQP_431 warmboot", pads.substr(0, third) + "run 3\n0 stop\n", env, &status);
+    if (status != 0 || game->find("Leaving for cdrom0:\\KZQP_431.56;1") == std::string::npos) {
+      ADD_FAILURE() << game->substr(game->size() > 4000 ? game->size() - 4000 : 0);
+      return {};
+    }
+    return pads;
+  }
 };
 
 TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
@@ -207,29 +237,17 @@ fs::path PictureOfFrames(const std::string& out, const fs::path& frames, const s
 }
 
 TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
-  // A new 14-game season of club 0 whose games last one inning, as the season menus leave
-  // it; the season's pad script (scripts/season.pads, as ./play.sh --season plays it) launches
-  // the first day's game from the schedule with controller 2 alone plugged in, so the computer
-  // plays it; the warm start books it; the rest of the season is simulated, its standings,
-  // leaders and awards shown, and the playoffs simulated to a champion. Seed 1: the user's
-  // club misses the playoffs, so the bracket simulates every series on its own. (A club in
-  // them, or a notice the season puts up, is the script's other way: SeasonScript's test.)
+  // Club 0's season: the warm start books its first game; the rest of the season is
+  // simulated, its standings, leaders and awards shown, and the playoffs simulated to a
+  // champion. Seed 1: the user's club misses the playoffs, so the bracket simulates every
+  // series on its own (the next test takes the script's other way). The front end of the
+  // script's third run is started as the program change would start it, dumping a sparse
+  // set of its frames: the match program's frames are not this test's subject.
   int status = -1;
   const std::string seed = "KORVO_SEED=1 ";
-  const std::string park =
-      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 1 0 2>&1", &status);
-  ASSERT_EQ(status, 0) << park;
-  std::ifstream script(std::string(KORVO_SOURCE_DIR) + "/scripts/season.pads");
-  const std::string pads((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
-  const size_t third = pads.find("run 3\n");
-  ASSERT_NE(third, std::string::npos);
-  // The schedule launches the game and MAINPLAY plays it; the front end it hands back to
-  // stops before its first frame. That front end is then started as the program change
-  // would start it (run 3), dumping a sparse set of its frames: the match program's frames
-  // are not this test's subject.
-  const std::string game = Run("./KZQP_431 warmboot", pads.substr(0, third) + "run 3\n0 stop\n", seed, &status);
-  ASSERT_EQ(status, 0) << game.substr(game.size() > 4000 ? game.size() - 4000 : 0);
-  ASSERT_NE(game.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << game;
+  std::string game;
+  const std::string pads = SeasonFirstGame(0, seed, &game);
+  ASSERT_FALSE(pads.empty());
   const fs::path frames = dir / "frames";
   constexpr int kEvery = 50;
   const std::string out = Run("./KZQP_431 warmboot", pads,
@@ -300,15 +318,9 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
 TEST_F(BootToGame, ASeasonWhoseClubReachesThePlayoffsIsSimulatedToAChampion) {
   int status = -1;
   const std::string seed = "KORVO_SEED=1 ";
-  const std::string park =
-      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 1 3 2>&1", &status);
-  ASSERT_EQ(status, 0) << park;
-  std::ifstream script(std::string(KORVO_SOURCE_DIR) + "/scripts/season.pads");
-  const std::string pads((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
-  const size_t third = pads.find("run 3\n");
-  ASSERT_NE(third, std::string::npos);
-  const std::string game = Run("./KZQP_431 warmboot", pads.substr(0, third) + "run 3\n0 stop\n", seed, &status);
-  ASSERT_EQ(status, 0) << game.substr(game.size() > 4000 ? game.size() - 4000 : 0);
+  std::string game;
+  const std::string pads = SeasonFirstGame(3, seed, &game);
+  ASSERT_FALSE(pads.empty());
   const std::string out = Run("./KZQP_431 warmboot", pads, seed + "KORVO_RUN=3", &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   size_t at = 0;
