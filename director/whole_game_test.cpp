@@ -881,18 +881,18 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 }
 
 // The home side's controller changes pitchers from the pause menu: it pitches the sample
-// rounds until two batters are out, and at pad frame 6000 (the pitcher waits with the
+// rounds until two batters are out, and at pad frame 3900 (the pitcher waits with the
 // ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
 // twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 6's one-inning game (635 s of play) then plays to its
-// end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
-// Cross), and its books agree. Should the game's timing change, the frame is found again where the director
-// waits for the pitch after the first out (its state 7).
+// Seed 6's one-inning game (338 s of play; the reliever gets its third out) then plays to
+// its end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
+// Cross), and its books agree. Should the game's timing change, the frame is found again
+// where the director waits for the pitch after the second out (its state 7).
 TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
-  const std::string pads = HomePadScript(6000, 720,
+  const std::string pads = HomePadScript(3900, 720,
                                          {{0, "start"},
                                           {60, "down"},
                                           {70, "down"},
@@ -1087,13 +1087,13 @@ TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
 
 // ---- the broadcast cameras' sequences in a run -------------------------------------------
 
-// Seed 22's home club homers in the second inning (the firework bank is asked for 456 s
-// into play): the home-run shots follow the batter round the bases, the show starts with
-// the first and ends as he passes second, so its shells go up and are heard while the
-// firework bank is in, well before the bank goes back for the game's sounds.
+// Seed 55's home club homers at frame 7111 (the show's event): the home-run shots follow
+// the batter round the bases, the show starts with the first and ends as he passes second
+// six seconds on, so its shells go up and are heard while the firework bank is in, well
+// before the bank goes back for the game's sounds.
 TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
   const std::string name = "homerun_show";
-  const Game g = Play(name, 22, "", "KORVO_FRAMES=14500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
+  const Game g = Play(name, 55, "", "KORVO_FRAMES=8500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
   ASSERT_EQ(g.status, 0) << g.out;
   // The cue list's lines from the firework bank's load to its unload.
   std::istringstream lines(g.cue);
@@ -1114,8 +1114,8 @@ TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
 }
 
 // A hit batter: the pad at home throws its fastballs hard and high at either side of the
-// plate (Up with Right, then with Left, in turn). Seed 4's second hit batter (pad frame
-// 4010 or so) is hit hard enough to charge the mound. The hit batter's walk lasts ten
+// plate (Up with Right, then with Left, in turn). In seed 6 the batter hit at pad frame
+// 4030 or so is hit hard enough to charge the mound. The hit batter's walk lasts ten
 // seconds from the hit, so the charge shot (3.75 s after the hit) runs its whole three
 // seconds before the cameras' cover, the next batter coming up after the reveal, and not
 // under it.
@@ -1127,7 +1127,7 @@ TEST(WholeGame, AHardHitBattersChargeIsOnScreenBeforeTheNextBatter) {
     pads += std::to_string(t + 60) + " buttons 0 cross " + aim + "\n" + std::to_string(t + 110) + " buttons 0 none\n";
     pads += std::to_string(t + 230) + " buttons 0 circle\n" + std::to_string(t + 232) + " buttons 0 none\n";
   }
-  const Game g = Play("charge", 4, "--pad home", "KORVO_FRAMES=4400", pads);
+  const Game g = Play("charge", 6, "--pad home", "KORVO_FRAMES=4400", pads);
   ASSERT_EQ(g.status, 0) << g.out;
   EXPECT_NE(g.out.find("Camera director: the charge of the mound was on screen 3.00 s, then its cover"),
             std::string::npos)

@@ -117,7 +117,7 @@ TEST(CommentaryGame, ARunnerLeadingOffFirstIsCalled) {
   ASSERT_FALSE(disc.empty()) << error;
   const std::string log = (dir / "game.log").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=5000 KORVO_REALTIME=0 KORVO_SEED=8 ";
+                          "' KORVO_FRAMES=5000 KORVO_REALTIME=0 KORVO_SEED=7 ";
   int status = -1;
   const std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env +
                                     "KORVO_LOG='" + log + "' ./MAINPLAY 2>&1",
