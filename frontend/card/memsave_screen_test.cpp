@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/event_man.h"
@@ -127,6 +128,16 @@ class Browser : public ::testing::Test {
       if (s.state == 3) return 0;
     }
     return 0;
+  }
+  // A new process loads the card's first save over a stale setting 5 (the save's own is
+  // what it must hold after): the load's verdict and the setting it restored.
+  std::pair<int, int> LoadAfresh(int stale) {
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen fresh;
+    SetGameSetting(LowMem_Settings(), 5, stale);
+    const int code = Load(fresh, 0);
+    return {code, GetGameSetting(LowMem_Settings(), 5)};
   }
   FeKeyboard keyboard;
 };
@@ -322,12 +333,7 @@ TEST_F(Browser, ASaveWhoseFilesCarryTheExecuteBitLoadsAndTheCardStaysAsItWas) {
   ::chmod(Dir().c_str(), 0777);
   const auto before = CardFiles();
   ASSERT_EQ(before.size(), 5u);
-  plat::McHostReset();
-  MemCardRequest::Start();
-  MemsaveScreen fresh;
-  SetGameSetting(LowMem_Settings(), 5, 8);
-  EXPECT_EQ(Load(fresh, 0), 1);
-  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 4);
+  EXPECT_EQ(LoadAfresh(8), std::make_pair(1, 4));
   EXPECT_EQ(CardFiles(), before);
 }
 
@@ -530,12 +536,7 @@ TEST_F(Browser, AProcessEndingMidSaveLeavesTheEarlierSave) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  plat::McHostReset();
-  MemCardRequest::Start();
-  MemsaveScreen fresh;
-  SetGameSetting(LowMem_Settings(), 5, 6);
-  EXPECT_EQ(Load(fresh, 0), 1);
-  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 2);
+  EXPECT_EQ(LoadAfresh(6), std::make_pair(1, 2));
   EXPECT_EQ(Bytes(Dir() + "/011Old"), old);
   EXPECT_FALSE(fs::exists(Dir() + "/111New"));
 }

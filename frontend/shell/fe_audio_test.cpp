@@ -13,6 +13,7 @@
 #include "platform/pad.h"
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/sound_man.h"
+#include "src/Audio/sound_set_testkit.h"
 
 namespace {
 
@@ -23,28 +24,12 @@ int32_t Code(int c) { return c; }
 class FEAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EventMan::Init();
-    cdSemaphore::Reset();
-    if (!g_DebugMenuRoot.isRoot) DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
     disc_ = audio_test::UseDisc(
         "fe", {{"SOUND/ZORFE.SWD", tools::SwadWrite({{"Sound\\FEMenu.bnk", audio_test::SmallBank("FEMenu.bnk")}})}});
-    snd_SetTransport(&t_);
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(SoundMan::Init(0), 1);
-    SoundMan::LoadAudioSet();
-    while (!SoundMan::LoadAudioSetDone()) {
-    }
-    testing::internal::GetCapturedStdout();
+    ASSERT_NO_FATAL_FAILURE(audio_test::SoundSetStart(&t_, 0));
     t_.TakePlays();
   }
-  void TearDown() override {
-    testing::internal::CaptureStdout();
-    SoundMan::DeInit();
-    testing::internal::GetCapturedStdout();
-    snd_SetTransport(nullptr);
-    plat::DiscUseImage(nullptr);
-    std::filesystem::remove(disc_);
-  }
+  void TearDown() override { audio_test::SoundSetStop(disc_); }
   // The sounds played since the last look.
   int Played() { return int(t_.TakePlays().size()); }
   audio_test::RecordingTransport t_;

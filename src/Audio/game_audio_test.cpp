@@ -18,22 +18,16 @@
 #include "src/Audio/tuning_page_test.h"
 #include "src/Audio/game_crowd.h"
 #include "src/Audio/sound_man.h"
+#include "src/Audio/sound_set_testkit.h"
 
 namespace {
 
 class GameAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EventMan::Init();
-    cdSemaphore::Reset();
-    if (!g_DebugMenuRoot.isRoot) DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
     disc_ = audio_test::UseDisc("ga", {{"SOUND/ZORGAME.SWD", audio_test::GameContainer({})}});
-    snd_SetTransport(&t_);
+    ASSERT_NO_FATAL_FAILURE(audio_test::SoundSetStart(&t_, 1));
     testing::internal::CaptureStdout();
-    ASSERT_EQ(SoundMan::Init(1), 1);
-    SoundMan::LoadAudioSet();
-    while (!SoundMan::LoadAudioSetDone()) {
-    }
     SoundMan::RequestBank(3, "Sound\\gamefx.bnk");  // stands in for the firework bank
     while (SoundMan::Slot(3)->status != SoundMan::kLoaded) SoundMan::Update();
     testing::internal::GetCapturedStdout();
@@ -41,14 +35,7 @@ class GameAudioTest : public ::testing::Test {
     g_soundListener = {{0, 0, 0}, {0, 0, 1}};
     audio_ = GameAudio{};
   }
-  void TearDown() override {
-    testing::internal::CaptureStdout();
-    SoundMan::DeInit();
-    testing::internal::GetCapturedStdout();
-    snd_SetTransport(nullptr);
-    plat::DiscUseImage(nullptr);
-    std::filesystem::remove(disc_);
-  }
+  void TearDown() override { audio_test::SoundSetStop(disc_); }
   audio_test::RecordingTransport t_;
   GameAudio audio_;
   std::string disc_;
