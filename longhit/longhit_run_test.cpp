@@ -58,9 +58,10 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     std::ofstream p(pads);
     contestpads::Write(p);
   }
-  // A sparse frame dump: every 53rd picture, among them the standings board introducing the
-  // entrants after the restart (frame 1060), the first ball in flight (1590), the next pitch
-  // after the home run's replay (2120) and the winner screen (3763).
+  // A sparse frame dump: every 53rd picture (the loading pictures come first: the run's frame
+  // F is picture F + 24), among them the standings board introducing the entrants after the
+  // restart (picture 1060), the first ball in flight (1590), the next pitch after the home
+  // run's replay (2120) and the winner screen (3763).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=118 KORVO_PADS='" + pads.string() +
@@ -149,7 +150,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   for (double c : total.mean) EXPECT_LT(c, 60) << "a dark backing, not the scoreboard";
   EXPECT_GT(total.spread, 10) << "with the figures on it";
   // The board has given way to the game: where its row stood, the infield behind the batter
-  // as the next pitch comes after the home run's replay (frame 2120). While the first ball
+  // as the next pitch comes after the home run's replay (picture 2120). While the first ball
   // flies the distance meter at the top right counts its feet on its dark plate, the camera
   // following the ball.
   const framekit::Region game = framekit::Stats(frames / "frame_002120.png", 290, 205, 555, 240);
