@@ -1153,4 +1153,45 @@ TEST(WholeGame, AWalkWithTheBasesLoadedCountsThreeRunners) {
             "Camera director: the walked batter's shots turn with 3 runners on base, to the runner crossing home plate");
 }
 
+// A person pitching presses when the batter is short of his stance: the press puts his pitcher
+// back on the rest spot and snaps the batter into his stance, and his next one pitches. The
+// walk script presses 60 frames, then 240 frames apart; a batter's stance once played out
+// in 238 frames and stepped him out of the box, so the press 240 frames on counted for
+// nothing and the next found him idling and was spent on the same snap: the pad never
+// pitched again, and the game stopped for good. It comes after seed 1's stolen base at home
+// (pad frame 5157; the new pitch is set up at 5310, thrown at 5610) and with seed 5's first
+// home batter when the pad is away (up at 5259, thrown at 5610).
+TEST(WholeGame, APersonPitchingPressingAtTheWalkScriptsPaceGetsHisPitchAway) {
+  struct Case {
+    const char* name;
+    int seed;
+    const char* park;
+    const char* after;  // the event line after which a pitch must come
+  } cases[] = {
+      {"after_steal", 1, "--pad home", " 106 {0, "},   // the stolen base, safe
+      {"first_batter", 5, "--pad away", " 24 {1, "},  // the home side's batter up
+  };
+  for (const Case& c : cases) {
+    const Game g = Play(std::string("pace_") + c.name, c.seed, c.park, "KORVO_FRAMES=5700 KORVO_EVENTLOG=1",
+                        SampleScript(0, "walk"));
+    ASSERT_EQ(g.status, 0) << c.name << "\n" << g.out;
+    EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << c.name << "\n" << g.out;
+    // The pitches thrown (event 49) after the first line of the marker event.
+    std::istringstream lines(g.out);
+    std::string line;
+    int markerFrame = -1, pitches = 0;
+    while (std::getline(lines, line)) {
+      if (line.rfind("Event ", 0) != 0) continue;
+      const size_t words = line.find(' ', 6);
+      if (markerFrame < 0 && line.compare(words, std::strlen(c.after), c.after) == 0) {
+        markerFrame = std::atoi(line.c_str() + 6);
+      } else if (markerFrame >= 0 && line.compare(words, 5, " 49 {") == 0) {
+        ++pitches;
+      }
+    }
+    ASSERT_GE(markerFrame, 0) << c.name << ": no" << c.after << "in the run\n" << g.out;
+    EXPECT_GE(pitches, 1) << c.name << ": no pitch thrown after pad frame " << markerFrame;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The batter's task deciding on a character without model: the fast-play start, a person's
-// delivery snapping the batter into his stance, the bunt pulled back by command 205 and the
-// swing that ends while the command word still holds 201.
+// delivery snapping the batter into his stance and that stance waiting for his pitch, the bunt
+// pulled back by command 205 and the swing that ends while the command word still holds 201.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -99,6 +99,50 @@ TEST_F(BatterTask, APersonsDeliverySnapsASettlingBatterIntoHisStance) {
         task.Update(1.0f / 60.0f);
         EXPECT_EQ(task.action.state, cpu ? bs::kSettle : bs::kStance) << cpu;
         EXPECT_EQ(Posted(), cpu ? std::vector<int>{} : std::vector<int>{EVENT_BATTER_STANCE}) << cpu;
+    }
+}
+
+// The stance a person's press snapped him into outlasts its play while that person's pitcher
+// stands at rest with the ball; any other stance played out steps him back out of the box.
+TEST_F(BatterTask, ASnappedStanceWaitsForThePersonsPitch) {
+    struct Case {
+        const char* name;
+        int snapped;
+        int holds;
+        int pitcherState;
+        int next;
+    } cases[] = {
+        {"snapped, pitcher idling", 1, 1, ps::kIdle, bs::kStance},
+        {"snapped, pitcher fidgeting", 1, 1, ps::kVariation, bs::kStance},
+        {"snapped, the ball gone from the pitcher", 1, 0, ps::kIdle, bs::kStepBack},
+        {"snapped, pitcher set", 1, 1, ps::kSet, bs::kStepBack},
+        {"reached by himself", 0, 1, ps::kIdle, bs::kStepBack},
+    };
+    for (const Case& c : cases) {
+        Start();
+        pitcher.cpuControlled = 0;
+        g_ballManager.holder = &pitcherSkel;
+        if (c.snapped) {
+            task.action.IdleStart(&CTaskBatter::DoneCallback, &task);
+            pitcher.state = ps::kIdle;
+            pitcher.holdFrames = 2;  // the press put the pitcher back on his rest spot
+        } else {
+            task.action.PracticeSwingStart(&CTaskBatter::DoneCallback, &task, 0);
+            task.ActionDone();
+            pitcher.state = ps::kIdle;
+            pitcher.holdFrames = 0;
+        }
+        task.Update(1.0f / 60.0f);
+        ASSERT_EQ(task.action.state, bs::kStance) << c.name;
+        pitcher.holdFrames = 0;
+        pitcher.state = c.pitcherState;
+        g_ballManager.holder = c.holds ? &pitcherSkel : nullptr;
+        // Two plays of the stance in a row: the one played again waits as the first did.
+        for (int end = 0; end < 2 && task.action.state == bs::kStance; ++end) {
+            task.ActionDone();
+            task.Update(1.0f / 60.0f);
+        }
+        EXPECT_EQ(task.action.state, c.next) << c.name;
     }
 }
 
