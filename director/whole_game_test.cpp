@@ -918,7 +918,7 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
     if (home->roster.PlayerAt(n) != reliever) starter = home->roster.PlayerAt(n);
   }
   EXPECT_EQ(pitched, 2) << game_report::GameText();
-  EXPECT_NE(starter, -1) << game_report::GameText();
+  ASSERT_NE(starter, -1) << game_report::GameText();
   EXPECT_GT(Stats(reliever)->Pitching(kOuts), 0) << game_report::GameText();
   EXPECT_EQ(Stats(reliever)->Pitching(kOuts) + Stats(starter)->Pitching(kOuts), PitchingSum(1, kOuts));
   // The box score lists the starter first, then the reliever.
