@@ -89,6 +89,7 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   chargePending = 0;
   revealAt = -1.0f;
   swingFlag = hitByPitchFlag = hardHitFlag = 0;
+  awardBases = 0;
   pauseFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = fireworksStopFlag = 0;
   homeRunFlag = bannerFlag = stadiumShowDone = 0;
   lookFlag = cutAwayActive = angleDirection = 0;
@@ -372,14 +373,19 @@ void CameraDirector::ModeStep(int paused) {
       } else if (subStep == 1 && inMode >= 3.0f) {
         // Three seconds on, the pitcher; after a walk with a full house, the runner forced
         // home from third crossing the plate instead (the next batter comes up about a
-        // second later, once the runners have reached their bases).
-        int runners = 0;
+        // second later, once the runners have reached their bases). Where the runners stand
+        // by then does not tell a full house: those who led off their bases reach the next
+        // one (or the plate) about then. The bases taken at the award do: the batter takes
+        // first and every runner forced on moves up one, so one more runner is on base
+        // after it, three at most, and with three before it the one from third scores.
+        int runners = 0, crossing = 0;
         if (mode == CAMERA_BATTER_TO_FIRST) {
-          for (int b = 1; b <= 3; ++b) runners += RunnerOnBase(b);
+          runners = awardBases < 3 ? awardBases + 1 : 3;
+          crossing = awardBases == 3;
           plat::DebugPrint("Camera director: the walked batter's shots turn with %d runners on base%s\n", runners,
-                           runners > 2 ? ", to the runner crossing home plate" : "");
+                           crossing ? ", to the runner crossing home plate" : "");
         }
-        if (runners > 2) {
+        if (crossing) {
           subStep = 3;
           basePlayIndex = 11;
           static_cast<CCameraViewBaseCam*>(g_baseCamBank.Slot(11))->tracked = nullptr;
@@ -581,6 +587,12 @@ int CameraDirector::RunnersOnBool() { return world && world->BasePathBool(0, 6) 
 // him.
 int CameraDirector::RunnerOnBase(int base) {
   return world && world->BasePathBool(2 * base - 1, 2 * base) ? 1 : 0;
+}
+
+int CameraDirector::BasesTakenGet() {
+  int n = 0;
+  for (int b = 1; b <= 3; ++b) n += RunnerOnBase(b);
+  return n;
 }
 
 // The home-run shots follow the batter round the bases: the angle he has swept about the
@@ -945,6 +957,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
       break;
     }
     case EVENT_WALK:
+      awardBases = BasesTakenGet();
       if (FastPlay()) {
         BattingViewSet(choice);
       } else if (!hitByPitchFlag) {
@@ -958,6 +971,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
       break;
     case EVENT_HIT_BY_PITCH:
       hitByPitchFlag = 1;
+      awardBases = BasesTakenGet();
       if (FastPlay()) {
         BattingViewSet(choice);
       } else {

@@ -65,6 +65,8 @@ class CameraDirector {
   int RunnersOnBool();
   // 1 when the batting side has a runner on base 1-3, or gone on from it.
   int RunnerOnBase(int base);
+  // How many of the bases 1-3 have a runner on them, or gone on from them.
+  int BasesTakenGet();
   void LookOn(int biasFlag);
   void LookOff();
   // The stadium's chalk lines: their alpha, and their fade to the tuned alpha.
@@ -113,6 +115,10 @@ class CameraDirector {
   float replayClock = 0.0f;  // the instant replay's play-back clock
   // What the last pitch brought: a swing (event 33), a hit batter (30), hit hard (31).
   int swingFlag = 0, hitByPitchFlag = 0, hardHitFlag = 0;
+  // The bases taken (0-3) as the last walk or hit batter was awarded, before the runners
+  // forced on left them. The walked batter's shots turn on it: three seconds on, a runner
+  // who started from his lead may already stand on the next base or have crossed the plate.
+  int awardBases = 0;
   // The rest of the play's flags, kept as the cameras hear them: the pause (22), a steal (44),
   // the pitch thrown (49), the ball leaving the park (68), a contact (69), the fireworks'
   // end (112). No shot is chosen by them.

@@ -630,23 +630,38 @@ TEST_F(CameraDirectorTest, BasePlaysAndTheWalkReadTheRunnersByBase) {
     EXPECT_NE(std::find(c.shots.begin(), c.shots.end(), d.rig.view), c.shots.end()) << c.what;
   }
 
-  // A walk: three seconds on, a full house (the runners forced on from every base) brings
-  // the runner crossing home plate; fewer runners get the pitcher's shot.
+  // A walk or a hit batter: three seconds on, a full house at the award (the runners all
+  // forced on) brings the runner crossing home plate; fewer runners get the pitcher's shot.
+  // It is the bases at the award that count: three seconds on, runners who led off their
+  // bases may stand on the next one already, or the one from third have crossed the plate.
   const struct {
     const char* what;
-    std::initializer_list<int> paths;
+    std::initializer_list<int> award, later;  // the paths taken at the award, three seconds on
+    int hit;                                   // a hit batter, not a walk
     CCameraView* shot;
   } walks[] = {
-      {"forced on from a full house", {0, 2, 4, 6}, g_baseCamBank.Slot(11)},
-      {"bases loaded", {1, 3, 5}, g_baseCamBank.Slot(11)},
-      {"forced on from first and second", {0, 2, 4}, SetPieceBank.Shot(5, 1)},
-      {"first, on the way to second, second", {1, 2, 3}, SetPieceBank.Shot(5, 1)},
-      {"first and third", {1, 5}, SetPieceBank.Shot(5, 1)},
+      {"a full house, forced on", {1, 3, 5}, {0, 2, 4, 6}, 0, g_baseCamBank.Slot(11)},
+      {"bases loaded, standing", {1, 3, 5}, {1, 3, 5}, 0, g_baseCamBank.Slot(11)},
+      {"a full house off its leads, the one from third scored", {2, 4, 6}, {2, 4}, 0, g_baseCamBank.Slot(11)},
+      {"first and second off their leads, all on their bases", {2, 4}, {1, 3, 5}, 0, SetPieceBank.Shot(5, 1)},
+      {"first and second, forced on", {1, 3}, {0, 2, 4}, 0, SetPieceBank.Shot(5, 1)},
+      {"first, on the way to second, second", {1, 2, 3}, {1, 2, 3}, 0, SetPieceBank.Shot(5, 1)},
+      {"first and third", {1, 5}, {1, 5}, 0, SetPieceBank.Shot(5, 1)},
+      {"a hit batter with a full house off its leads", {2, 4, 6}, {1, 3, 5}, 1, g_baseCamBank.Slot(11)},
+      {"a hit batter with second and third off their leads", {4, 6}, {1, 3, 5}, 1, SetPieceBank.Shot(5, 1)},
   };
   for (const auto& c : walks) {
-    runnersOn(c.paths);
+    runnersOn(c.award);
     Post(EVENT_PITCH_RELEASE);
-    Post(EVENT_WALK, {37, 0});
+    if (c.hit) {
+      // The hit batter's own shots come first, then his way to first as after a walk.
+      Post(EVENT_HIT_BY_PITCH);
+      runnersOn(c.later);
+      Frames(4 * 60);
+    } else {
+      Post(EVENT_WALK, {37, 0});
+      runnersOn(c.later);
+    }
     ASSERT_EQ(d.mode, CAMERA_BATTER_TO_FIRST) << c.what;
     Frames(2 * 60);
     EXPECT_NE(d.rig.view, c.shot) << c.what;

@@ -1136,11 +1136,13 @@ TEST(WholeGame, AHardHitBattersChargeIsOnScreenBeforeTheNextBatter) {
 }
 
 // Four walks in a row: the pad at home throws every pitch wide (the sample script's walk
-// rounds), so the fourth walk (pad frame 7950 or so, seed 1) comes with the bases loaded.
-// Three seconds on, the three runners forced on from first, second and third count as
-// three, and the cameras cut to the runner crossing home plate.
+// rounds), so the third walk (pad frame 6820 or so, seed 8) loads the bases and the fourth
+// (pad frame 8920 or so) comes with them loaded. The runners lead off their bases, so three
+// seconds on those forced on stand on the next base or have crossed the plate already. The
+// third walk counts three runners on base and nobody crossing; the fourth three again, and
+// the cameras cut to the runner forced home from third crossing the plate.
 TEST(WholeGame, AWalkWithTheBasesLoadedCountsThreeRunners) {
-  const Game g = Play("full_house", 1, "--pad home", "KORVO_FRAMES=8200", SampleScript(0, "walk"));
+  const Game g = Play("full_house", 8, "--pad home", "KORVO_FRAMES=9050", SampleScript(0, "walk"));
   ASSERT_EQ(g.status, 0) << g.out;
   std::vector<std::string> turns;
   std::istringstream lines(g.out);
@@ -1148,7 +1150,7 @@ TEST(WholeGame, AWalkWithTheBasesLoadedCountsThreeRunners) {
   while (std::getline(lines, line))
     if (line.rfind("Camera director: the walked batter's shots turn with", 0) == 0) turns.push_back(line);
   ASSERT_EQ(turns.size(), 4u) << g.out;
-  EXPECT_EQ(turns[2], "Camera director: the walked batter's shots turn with 2 runners on base");
+  EXPECT_EQ(turns[2], "Camera director: the walked batter's shots turn with 3 runners on base");
   EXPECT_EQ(turns[3],
             "Camera director: the walked batter's shots turn with 3 runners on base, to the runner crossing home plate");
 }

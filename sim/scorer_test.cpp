@@ -105,16 +105,40 @@ TEST_F(Scorer, HitBatterIsNoWalk) {
   EXPECT_EQ(scorer.baseTargets[4], 1);
 }
 
-TEST_F(Scorer, WalkWithRunnersOnFirstAndSecondForcesBoth) {
-  match.BatterPut(6);
-  match.RunnerPut(3, 1);
-  match.RunnerPut(4, 3);
-  scorer.PitchStart();
-  scorer.BallsSet(3);
-  scorer.BallAdd();
-  EXPECT_EQ(scorer.baseTargets[3], 3);
-  EXPECT_EQ(scorer.baseTargets[4], 5);
-  EXPECT_TRUE(match.returned.empty());
+// A runner leading off his base stands on the path to the next one (path 2n off base n):
+// a walk reads him by the base he led off, forces him on from there when every base behind
+// him is taken and sends him back to it when not.
+TEST_F(Scorer, AWalkForcesRunnersOnFromTheirBasesAndTheirLeads) {
+  const struct {
+    const char* what;
+    int paths[3];    // the runners in slots 3, 4, 5 (from first, second, third); -1 none
+    int targets[3];  // their award targets as paths
+    bool back[3];    // sent back to their base
+  } cases[] = {
+      {"on first and second", {1, 3, -1}, {3, 5, 0}, {}},
+      {"leading off first and second", {2, 4, -1}, {3, 5, 0}, {}},
+      {"leading off first, on second", {2, 3, -1}, {3, 5, 0}, {}},
+      {"on first, leading off second", {1, 4, -1}, {3, 5, 0}, {}},
+      {"a full house off its leads", {2, 4, 6}, {3, 5, 7}, {}},
+      {"leading off second and third, first open", {-1, 4, 6}, {0, 3, 5}, {false, true, true}},
+  };
+  for (const auto& c : cases) {
+    FreshCase();
+    match.BatterPut(6);
+    for (int k = 0; k < 3; ++k)
+      if (c.paths[k] >= 0) match.RunnerPut(3 + k, c.paths[k]);
+    scorer.PitchStart();
+    scorer.BallsSet(3);
+    scorer.BallAdd();
+    EXPECT_EQ(scorer.baseTargets[6], 1) << c.what;
+    for (int k = 0; k < 3; ++k) {
+      if (c.paths[k] < 0) continue;
+      EXPECT_EQ(scorer.StartBaseGet(3 + k), k + 1) << c.what << ", runner " << k + 1;
+      EXPECT_EQ(scorer.baseTargets[3 + k], c.targets[k]) << c.what << ", runner " << k + 1;
+      EXPECT_EQ(scorer.RunnerForcedBool(3 + k), c.targets[k] == 2 * k + 3 ? 1 : 0) << c.what << ", runner " << k + 1;
+      EXPECT_EQ(Returned(match, 3 + k), c.back[k]) << c.what << ", runner " << k + 1;
+    }
+  }
 }
 
 TEST_F(Scorer, FoulWithTwoStrikes) {
