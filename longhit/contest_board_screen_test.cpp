@@ -295,6 +295,18 @@ TEST_F(ContestScreens, TheOptionsReadOnTheRodsBars) {
   };
   EXPECT_GE(legibility::Contrast(colourOf(fonts_.strings[options.title].colourCode), bar), 4.5) << "the title";
   const FeList& list = lists_.lists[options.list];
+  // The chosen row's bar runs from before its label to past its value (right-justified at
+  // 530) inside the hanging panel, as far from its right edge as from its left: the list's
+  // full row width once ran past the right border.
+  {
+    const FeRodPanel& panel = rods_.rods[options.rod].panels[1];
+    const float barLeft = list.highlightX + float(list.highlightOffsetX), barRight = barLeft + list.highlightW;
+    EXPECT_LT(barLeft, list.mover.x);
+    EXPECT_GT(barRight, list.mover.x + 530);
+    EXPECT_GT(barLeft, panel.x);
+    EXPECT_LT(barRight, panel.x + panel.width);
+    EXPECT_FLOAT_EQ(barLeft - panel.x, panel.x + panel.width - barRight);
+  }
   const double highlight = legibility::Luminance(list.highlightColour);
   for (int r = 0; r < ContestOptions::kRows; ++r) {
     const std::string text = TextOf(list.rowStrings[r]);

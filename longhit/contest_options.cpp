@@ -16,6 +16,12 @@ constexpr int kEventVolume = 5;
 constexpr int kSoundChange = 3, kSoundRefused = 10, kSoundClose = 8;
 constexpr int kFirstVolume = 2;
 constexpr int kHighlight = 18;  // dark blue: the chosen row's yellow reads on it
+// The dark panel hangs from x 60 to 610 and the rows run from x 70 to their values' right
+// end at 600: the chosen row's bar reaches 3 past its words at either end, as far inside the
+// panel's right edge as inside its left (the list's full row width ran past the border).
+constexpr float kPanelX = 60, kPanelWidth = 550, kListX = 70, kValueColumn = 530;
+constexpr int kHighlightMargin = 3;
+constexpr float kHighlightWidth = kValueColumn + 2 * kHighlightMargin;
 
 struct Row {
   const char* label;
@@ -42,7 +48,7 @@ void OSDHRDOptionscroll::FormatLine(int32_t row, int32_t, char* text, int32_t se
   char value[16];
   ContestOptions::DerbyOptionValueFormat(row, o != nullptr ? o->settings : nullptr, value, sizeof value);
   std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", selected ? 4 : kFeRodTextPlain,
-                row >= 0 && row < ContestOptions::kRows ? kOptionRows[row].label : "", 530, value);
+                row >= 0 && row < ContestOptions::kRows ? kOptionRows[row].label : "", int(kValueColumn), value);
 }
 
 void ContestOptions::DerbyOptionValueFormat(int r, const uint8_t* settings, char* out, int size) {
@@ -67,7 +73,7 @@ void ContestOptions::DerbyOptionsOpen(int padArg, uint8_t* settingsArg) {
     g_feRodMan->FadeStart(rod, 0, 255, 8, 0, nullptr, 0, 0);
     // The title's bar on the rod and the list's bar hanging below it.
     g_feRodMan->BarSet(rod, 0, 1, 8, 8, nullptr, 0, 35, 180, 320, 0, 0);
-    g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 145, 60, 550, 1, 1);
+    g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 145, kPanelX, kPanelWidth, 1, 1);
   }
   // The title and the rows stand on the rod's dark bars: the title in the light blue of
   // headings, the rows in near-white, the chosen one in yellow on a dark blue highlight.
@@ -76,9 +82,10 @@ void ContestOptions::DerbyOptionsOpen(int padArg, uint8_t* settingsArg) {
   // The sliders first: the list's rows show or hide them as they are formatted.
   DerbyOptionSliders(0);
   if (g_feListMan != nullptr) {
-    list = g_feListMan->Create(kRows, 11, 1, 1, 40, &s_scroll, 0, 550, 3, 70, 290);
+    list = g_feListMan->Create(kRows, 11, 1, 1, 40, &s_scroll, 0, 550, 3, kListX, 290);
     g_feListMan->FadeStart(list, 0, 255, 1, 8, 16, nullptr, 0, 0);
     g_feListMan->HighlightSet(list, kHighlight);
+    g_feListMan->HighlightGeometrySet(list, kHighlightWidth, -1, -kHighlightMargin, 0);
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(51);
 }
