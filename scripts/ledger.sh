@@ -28,6 +28,7 @@
 #            commentary introduced
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/setup.sh
 
 usage() { sed -n '2,30p' "$0" >&2; exit 2; }
 bin="" seed="" jobs=4 out="${KORVO_LEDGER_OUT:-/tmp/korvo-ledger}"
@@ -47,17 +48,11 @@ for r in "${runs[@]}"; do
   case "$r" in game | person | exhibition | contest) ;; *) echo "ledger.sh: unknown run '$r'" >&2; usage ;; esac
 done
 if [ -n "$seed" ]; then
-  [[ "$seed" =~ ^[0-9]+$ ]] && [ ${#seed} -le 10 ] && [ "$seed" -le 4294967295 ] ||
-    { echo "ledger.sh: seed \"$seed\" is not a decimal number from 0 to 4294967295" >&2; exit 2; }
+  korvo_seed_check ledger.sh "$seed"
 fi
 [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "ledger.sh: -j \"$jobs\" is not a number of games" >&2; exit 2; }
 
-if [ -z "$bin" ]; then
-  . scripts/setup.sh
-  bin=$(korvo_seeds_build)
-fi
-bin=$(cd "$bin" && pwd)
-[ -f "$bin/disc.iso" ] || { echo "ledger.sh: no $bin/disc.iso (tools/make_sample_disc.sh $bin $bin/disc.iso)" >&2; exit 1; }
+bin=$(korvo_release_bin ledger.sh "$bin") || exit 1
 scripts=$(pwd)/scripts
 mkdir -p "$out"
 out=$(cd "$out" && pwd)

@@ -28,6 +28,7 @@
 # ${KORVO_SEEDS_STATE:-/tmp/korvo-seed-scan}/<seed>; a heard game's WAV is removed once measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/setup.sh
 
 bin="" jobs=3 innings=1 sides="" walk="" padsFile="" heard="" limit=300
 while getopts "b:j:i:p:wx:Ht:" opt; do
@@ -47,8 +48,7 @@ shift $((OPTIND - 1))
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || { sed -n '11,26p' "$0" >&2; exit 2; }
 for s in "${seeds[@]}"; do
-  [[ "$s" =~ ^[0-9]+$ ]] && [ ${#s} -le 10 ] && [ "$s" -le 4294967295 ] ||
-    { echo "seed_scan.sh: seed \"$s\" is not a decimal number from 0 to 4294967295" >&2; exit 2; }
+  korvo_seed_check seed_scan.sh "$s"
 done
 [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "seed_scan.sh: -j \"$jobs\" is not a number of games" >&2; exit 2; }
 [[ "$limit" =~ ^[1-9][0-9]*$ ]] || { echo "seed_scan.sh: -t \"$limit\" is not a number of seconds" >&2; exit 2; }
@@ -61,12 +61,7 @@ case "$sides" in
 esac
 [ -z "$padsFile" ] || [ -f "$padsFile" ] || { echo "seed_scan.sh: no pads script $padsFile" >&2; exit 2; }
 
-if [ -z "$bin" ]; then
-  . scripts/setup.sh
-  bin=$(korvo_seeds_build)
-fi
-bin=$(cd "$bin" && pwd)
-[ -f "$bin/disc.iso" ] || { echo "seed_scan.sh: no $bin/disc.iso (tools/make_sample_disc.sh $bin $bin/disc.iso)" >&2; exit 1; }
+bin=$(korvo_release_bin seed_scan.sh "$bin") || exit 1
 states="${KORVO_SEEDS_STATE:-/tmp/korvo-seed-scan}"
 mkdir -p "$states"
 

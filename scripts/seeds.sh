@@ -16,6 +16,7 @@
 # ${KORVO_SEEDS_STATE:-/tmp/korvo-seeds}/<seed>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/setup.sh
 
 bin="" jobs=4
 while getopts "b:j:" opt; do
@@ -30,17 +31,11 @@ seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=($(seq 1 20))
 # A seed names a state folder and reaches KORVO_SEED: decimal numbers only.
 for s in "${seeds[@]}"; do
-  [[ "$s" =~ ^[0-9]+$ ]] && [ ${#s} -le 10 ] && [ "$s" -le 4294967295 ] ||
-    { echo "seeds.sh: seed \"$s\" is not a decimal number from 0 to 4294967295" >&2; exit 2; }
+  korvo_seed_check seeds.sh "$s"
 done
 [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "seeds.sh: -j \"$jobs\" is not a number of games" >&2; exit 2; }
 
-if [ -z "$bin" ]; then
-  . scripts/setup.sh
-  bin=$(korvo_seeds_build)
-fi
-bin=$(cd "$bin" && pwd)
-[ -f "$bin/disc.iso" ] || { echo "seeds.sh: no $bin/disc.iso (tools/make_sample_disc.sh $bin $bin/disc.iso)" >&2; exit 1; }
+bin=$(korvo_release_bin seeds.sh "$bin") || exit 1
 states="${KORVO_SEEDS_STATE:-/tmp/korvo-seeds}"
 
 # Plays one seed and writes its report to <state>/report.

@@ -52,3 +52,22 @@ korvo_seeds_build() {
   tools/make_sample_disc.sh build/seeds/bin build/seeds/bin/disc.iso >/dev/null
   echo build/seeds/bin
 }
+
+# The scripts that play seeded runs (seeds.sh, seed_scan.sh, ledger.sh) share these.
+# korvo_seed_check SCRIPT SEED: a seed names a state folder and reaches KORVO_SEED, so only a
+# decimal number that fits in 32 bits is taken; anything else stops SCRIPT with status 2.
+korvo_seed_check() {
+  [[ "$2" =~ ^[0-9]+$ ]] && [ ${#2} -le 10 ] && [ "$2" -le 4294967295 ] ||
+    { echo "$1: seed \"$2\" is not a decimal number from 0 to 4294967295" >&2; exit 2; }
+}
+
+# korvo_release_bin SCRIPT [BIN]: prints the bin folder (made absolute) of the Release build
+# SCRIPT plays on, build/seeds built with its disc when BIN is empty; fails naming the disc
+# when BIN holds none. Call it as bin=$(korvo_release_bin ...) || exit.
+korvo_release_bin() {
+  local bin=${2:-}
+  [ -n "$bin" ] || bin=$(korvo_seeds_build)
+  bin=$(cd "$bin" && pwd) || return 1
+  [ -f "$bin/disc.iso" ] || { echo "$1: no $bin/disc.iso (tools/make_sample_disc.sh $bin $bin/disc.iso)" >&2; return 1; }
+  echo "$bin"
+}
