@@ -69,7 +69,9 @@ class ZorUmpire {
   int active = 0;             // 1 shown
   Kinematics* kin = nullptr;  // the umpire's character (null until it is animated)
   float animFactors[2] = {1.0f, 1.0f};
-  int animState = 0;  // the animation record's state word, which the crew's rules clear
+  // The animation record's state word: the crew's rules clear it when they set the factors and
+  // when they prepare the models; no drawing step reads it, it only keeps the record whole.
+  int animState = 0;
 
   AttachedModel* models[kLevels] = {};
   ClumpInstance* heads[kLevels] = {};

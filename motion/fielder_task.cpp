@@ -124,7 +124,6 @@ void CTaskFielder::Init() {
     runBlend = 1.0f;
     lastDistance = 1.0e12f;
     runStart = receivePoint = Vec3{0.0f, 0.0f, 0.0f};
-    arriveRadius = 0.1f;
     turnRadius = 3.0f;
     for (int32_t& c : commandCodes) c = -1;
 }

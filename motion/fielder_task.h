@@ -114,6 +114,8 @@ public:
         float runBlend = 1.0f;
         float pace;
     };
+    // The run's ramp, written as tolerance1 by the fielder role's movement requests (0: the
+    // run starts at its full blend); a new goal clears it.
     union {
         float accelDistance = 0.0f;
         float tolerance1;
@@ -125,7 +127,7 @@ public:
     float lastDistance = 1.0e12f;
     CTaskFielder* receiver = nullptr;
     Vec3 runStart{};
-    float arriveRadius = 0.1f;
+    static constexpr float arriveRadius = 0.1f;  // a goal closer than this needs no run
     float turnRadius = 3.0f;
     float receiveLead = 0.0f;
     float idleTimer = 0.0f;
@@ -153,7 +155,8 @@ public:
     int32_t controlWords[2] = {};
     int32_t lastTaken = 0;
     // The coach's chase words: before it sends the fielder after the ball it clears the
-    // request and raises the flag; the move itself comes through the movement requests.
+    // request and raises the flag; the move itself comes through the movement requests. The
+    // task keeps them as the coach's record of its chase: no step of the task reads them.
     int32_t chaseRequest = 0;
     int32_t chaseFlag = 0;
     // Words the fielder role keeps in the task: the thrower's throw kind (0 hard, 1 easy,

@@ -47,7 +47,7 @@ enum OsdScreen : int {
 struct OsdPanels {
   int count;            // count panel
   int playerStatus;     // player-status panel
-  int batterIntro;      // batter-introduction panel
+  int batterIntro;      // batter-introduction panel: set and cleared with it, for whoever asks whether it is up (the panel itself goes by its own shown flag)
   int lineScore;        // line-score panel
   int pitchout;         // Pitchout legend
   int pip;              // picture-in-picture windows open

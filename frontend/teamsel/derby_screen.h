@@ -81,7 +81,8 @@ class DerbyScreen : public FeBaseScreen {
   // The dark plates behind the club's list and behind the line-up with its card: both
   // stand over the open ball park.
   int32_t plates[2] = {-1, -1};
-  // The player the card shows (-1 none).
+  // The player the card shows (-1 none): the card is drawn from it once, as it is chosen;
+  // kept so that what the card stands for can be asked of the screen.
   int32_t cardPlayer = -1;
 
  private:
