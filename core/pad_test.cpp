@@ -577,6 +577,98 @@ TEST(PadScript, MessagesShowBytesThatDoNotPrintAsEscapes) {
   }
 }
 
+// A script's numbers read as a person writes them: decimal, leading zeros and all; a button
+// mask is hexadecimal. Any other form of a number, and a NUL byte anywhere, refuses its line
+// rather than read as something else (an octal frame, the text before the NUL).
+TEST(PadScript, NumbersAreDecimalAndOtherFormsAreRefusedByLine) {
+  struct Case {
+    std::string script;
+    const char* said;  // nullptr: taken
+  } cases[] = {
+      {"0300 stop\n", nullptr},
+      {"09 plug 07 digital\n", nullptr},
+      {"0 buttons 0 0x0840 cross\n0 buttons 0 0xffff\n", nullptr},
+      {"0 card 0-0 in free 0468\n", nullptr},
+      {"0x20 stop\n", "line 1: bad frame \"0x20\" (decimal digits)"},
+      {"0 plug 0 digital\n+3 buttons 0 cross\n", "line 2: bad frame \"+3\""},
+      {"-0 stop\n", "line 1: bad frame \"-0\""},
+      {"4294967296 stop\n", "line 1: bad frame \"4294967296\""},
+      {"99999999999999999999999 stop\n", "line 1: bad frame \"99999999999999999999999\""},
+      {"0 plug 010 digital\n", "line 1: bad pad \"010\""},
+      {"0 sticks 0 0x10 128 128 128\n", "line 1: bad stick byte \"0x10\""},
+      {"0 buttons 0 64\n", "line 1: unknown button \"64\" (a name, or a mask such as 0x0040)"},
+      {"0 buttons 0 0x10000\n", "line 1: unknown button \"0x10000\""},
+      {"0 buttons 0 0X40\n", "line 1: unknown button \"0X40\""},
+      {"run 0x2\n", "line 1: expected run N"},
+      {"0 card 0-0 in free 1e3\n", "line 1: bad free space \"1e3\""},
+      {std::string("0 plug 0 digital\n30\0 stop\n", 26), "line 2: bad frame \"30\\x00\""},
+      {std::string("0 plug 0 digital\n0 await POST\0 GAME\n", 36), "line 2: a NUL byte at column 13 (a pad script is text)"},
+      {std::string("0 stop # done\0\n", 15), "line 1: a NUL byte at column 14"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(plat::PadHostCheckScript(c.script, &error), c.said == nullptr) << c.script << ": " << error;
+    if (c.said) {
+      EXPECT_EQ(error.find(c.said), 0u) << error;
+    }
+  }
+}
+
+// "0300 stop" is frame 300, not octal 192: the run goes on through frame 299 and ends at 300.
+TEST(PadScriptDeathTest, ALeadingZeroFrameStopsAtItsDecimalFrame) {
+  unsetenv("KORVO_RUN");
+  for (int polls : {300, 301}) {
+    plat::PadHostReset();
+    plat::PadHostLoadScript("0 plug 0 digital\n0300 stop\n", "s");
+    ASSERT_EQ(Pad::OpenAll(), 1);
+    EXPECT_EXIT(
+        {
+          for (int i = 0; i < polls; ++i) Pad::PollAll();
+          std::exit(7);
+        },
+        ::testing::ExitedWithCode(polls == 300 ? 7 : 0), "")
+        << polls << " polls";
+  }
+}
+
+// Lines written after a later frame's are taken in frame order (a script may write one pad's
+// or one kind's presses after another's), and the run says so once, naming the first; an
+// "await" or "run" line starts its own count, and an "answer" holds whenever it comes.
+TEST_F(PadTest, LinesAfterALaterFrameAreTakenInOrderAndSaidOnce) {
+  unsetenv("KORVO_RUN");
+  struct Case {
+    const char* script;
+    const char* said;  // nullptr: nothing said
+  } cases[] = {
+      {"0 plug 0 digital\n9 buttons 0 cross\n5 buttons 0 triangle\n7 buttons 0 none\n",
+       "Pad script: 2 lines come after a later frame's, taken in frame order (the first: line 3's frame 5 after line 2's 9)\n"},
+      {"0 plug 0 digital\n9 buttons 0 cross\n0 await PAGE\n5 buttons 0 none\nrun 1\n3 buttons 0 square\n"
+       "0 answer 0 cross OK\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    testing::internal::CaptureStdout();
+    Start(c.script);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, c.said ? c.said : "") << c.script;
+  }
+  // The first script as it plays: triangle at 5, released at 7, cross from 9.
+  SetUp();
+  testing::internal::CaptureStdout();
+  Start(cases[0].script);
+  testing::internal::GetCapturedStdout();
+  std::vector<uint16_t> held;
+  for (int frame = 0; frame <= 9; ++frame) {
+    Pad::PollAll();
+    held.push_back(R(0).buttons);
+  }
+  EXPECT_EQ(held[4], 0);
+  EXPECT_EQ(held[5], kPadTriangle);
+  EXPECT_EQ(held[7], 0);
+  EXPECT_EQ(held[9], kPadCross);
+}
+
 // A script's "run N" sections hold only in that run of a chain of programs; the lines
 // before the first section hold in every run.
 TEST_F(PadTest, RunSectionsHoldOnlyInTheirRun) {

@@ -225,19 +225,45 @@ std::string Quoted(const std::string& word) {
   return q + "\"";
 }
 
+// A number of the script is written in decimal digits only, as a person reads it: "0300" is
+// 300, and a sign, a "0x" or any other byte makes it no number.
 bool Number(const std::string& word, long lo, long hi, int* out) {
   if (word.empty()) return false;
-  char* end = nullptr;
-  long v = std::strtol(word.c_str(), &end, 0);
-  if (*end != '\0' || v < lo || v > hi) return false;
+  long long v = 0;
+  for (char ch : word) {
+    if (ch < '0' || ch > '9') return false;
+    if (v <= hi) v = v * 10 + (ch - '0');  // past hi it stays past hi without overflowing
+  }
+  if (v < lo || v > hi) return false;
   *out = static_cast<int>(v);
   return true;
 }
 
+// A button mask is the pad's 16 bits as they are written in hexadecimal: "0x" and one to
+// four hex digits.
+bool Mask(const std::string& word, int* out) {
+  if (word.size() < 3 || word.size() > 6 || word[0] != '0' || word[1] != 'x') return false;
+  int v = 0;
+  for (size_t i = 2; i < word.size(); ++i) {
+    const char ch = word[i];
+    int d = -1;
+    if (ch >= '0' && ch <= '9') d = ch - '0';
+    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+    if (d < 0) return false;
+    v = v * 16 + d;
+  }
+  *out = v;
+  return true;
+}
+
 // The script's changes in the order they apply, those after an "await" in its stage;
-// false with "line N: WHAT" in *error at the first line that does not parse.
+// false with "line N: WHAT" in *error at the first line that does not parse. Lines written
+// after a later frame's are taken in frame order (a script may write one kind of press
+// after another), and *backwards says so: how many, and the first.
 bool ParseScript(const std::string& text, std::vector<Change>* out, std::vector<Stage>* stagesOut,
-                 std::vector<Answer>* answersOut, std::string* error, uint32_t run) try {
+                 std::vector<Answer>* answersOut, std::string* error, uint32_t run,
+                 std::string* backwards = nullptr) try {
   std::vector<Change> changes;
   std::vector<Stage> stages;
   std::vector<Answer> answers;
@@ -248,161 +274,191 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::vector<
   int lineNo = 0;
   // 0 before the first "run" line: those lines hold in every run.
   long section = 0;
+  auto frameOf = [&lineNo](const std::string& word) {
+    int frame = 0;
+    if (!Number(word, 0, 0x7FFFFFFF, &frame)) ScriptError(lineNo, "bad frame " + Quoted(word) + " (decimal digits)");
+    return frame;
+  };
+  // The last change's frame in the lines that count from one start (a run section's, or
+  // an await's), and the changes written after a later one.
+  int latest = -1, latestLine = 0, back = 0;
+  std::string firstBack;
   while (std::getline(in, raw)) {
     ++lineNo;
-    size_t hash = raw.find('#');
-    if (hash != std::string::npos) raw.resize(hash);
-    std::istringstream line(raw);
-    std::vector<std::string> w;
-    for (std::string s; line >> s;) w.push_back(s);
-    if (w.empty()) continue;
-    if (w[0] == "run") {
-      int n = 0;
-      if (w.size() != 2 || !Number(w[1], 1, 0x7FFFFFFF, &n)) ScriptError(lineNo, "expected run N (N from 1)");
-      section = n;
-      staged = false;
-      continue;
-    }
-    const bool kept = section == 0 || section == long(run);
-    std::vector<Change>& into = staged ? stages.back().changes : changes;
-    if (w.size() >= 2 && w[1] == "await") {
-      Stage stage{};
-      if (!Number(w[0], 0, 0x7FFFFFFF, &stage.frame)) ScriptError(lineNo, "bad frame " + Quoted(w[0]));
-      if (w.size() < 3) ScriptError(lineNo, "expected FRAME await TEXT");
-      stage.text = w[2];
-      for (size_t i = 3; i < w.size(); ++i) stage.text += " " + w[i];
-      // A stage of another run is left out with its lines.
-      if (kept) {
-        stages.push_back(stage);
-        staged = true;
+    // A line's words as they read; a word that does not read is the line's fault first.
+    [&] {
+      std::istringstream line(raw.substr(0, raw.find('#')));
+      std::vector<std::string> w;
+      for (std::string s; line >> s;) w.push_back(s);
+      if (w.empty()) return;
+      if (w[0] == "run") {
+        int n = 0;
+        if (w.size() != 2 || !Number(w[1], 1, 0x7FFFFFFF, &n)) ScriptError(lineNo, "expected run N (N from 1)");
+        section = n;
+        staged = false;
+        latest = -1;
+        return;
       }
-      continue;
-    }
-    if (w.size() >= 2 && w[1] == "answer") {
-      Answer a{};
-      if (!Number(w[0], 0, 0x7FFFFFFF, &a.frame)) ScriptError(lineNo, "bad frame " + Quoted(w[0]));
-      if (w.size() < 5) ScriptError(lineNo, "expected FRAME answer PAD BUTTON TEXT");
-      if (!Number(w[2], 0, kPadPorts * kPadSlots - 1, &a.pad)) ScriptError(lineNo, "bad pad " + Quoted(w[2]) + " (0-7)");
-      a.button = -1;
-      for (const ButtonName& b : kButtonNames)
-        if (w[3] == b.name) a.button = b.mask;
-      if (a.button < 0) ScriptError(lineNo, "unknown button " + Quoted(w[3]));
-      a.text = w[4];
-      for (size_t i = 5; i < w.size(); ++i) a.text += " " + w[i];
-      if (kept) answers.push_back(a);
-      continue;
-    }
-    if (w.size() > 2 && w[1] == "stop") ScriptError(lineNo, "expected FRAME stop, not " + Quoted(w[2]) + " after it");
-    if (w.size() == 2 && w[1] == "stop") {
-      Change c{};
-      if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(lineNo, "bad frame \"" + w[0] + "\"");
-      c.command = kStop;
-      if (kept) into.push_back(c);
-      continue;
-    }
-    if (w.size() < 3) ScriptError(lineNo, "expected FRAME COMMAND TARGET ...");
+      const bool kept = section == 0 || section == long(run);
+      std::vector<Change>& into = staged ? stages.back().changes : changes;
+      auto take = [&](const Change& c) {
+        if (kept) into.push_back(c);
+        if (c.frame < latest && back++ == 0)
+          firstBack = "line " + std::to_string(lineNo) + "'s frame " + std::to_string(c.frame) + " after line " +
+                      std::to_string(latestLine) + "'s " + std::to_string(latest);
+        if (c.frame >= latest) {
+          latest = c.frame;
+          latestLine = lineNo;
+        }
+      };
+      if (w.size() >= 2 && w[1] == "await") {
+        Stage stage{};
+        stage.frame = frameOf(w[0]);
+        latest = -1;
+        if (w.size() < 3) ScriptError(lineNo, "expected FRAME await TEXT");
+        stage.text = w[2];
+        for (size_t i = 3; i < w.size(); ++i) stage.text += " " + w[i];
+        // A stage of another run is left out with its lines.
+        if (kept) {
+          stages.push_back(stage);
+          staged = true;
+        }
+        return;
+      }
+      if (w.size() >= 2 && w[1] == "answer") {
+        Answer a{};
+        a.frame = frameOf(w[0]);
+        if (w.size() < 5) ScriptError(lineNo, "expected FRAME answer PAD BUTTON TEXT");
+        if (!Number(w[2], 0, kPadPorts * kPadSlots - 1, &a.pad)) ScriptError(lineNo, "bad pad " + Quoted(w[2]) + " (0-7)");
+        a.button = -1;
+        for (const ButtonName& b : kButtonNames)
+          if (w[3] == b.name) a.button = b.mask;
+        if (a.button < 0) ScriptError(lineNo, "unknown button " + Quoted(w[3]));
+        a.text = w[4];
+        for (size_t i = 5; i < w.size(); ++i) a.text += " " + w[i];
+        if (kept) answers.push_back(a);
+        return;
+      }
+      if (w.size() > 2 && w[1] == "stop") ScriptError(lineNo, "expected FRAME stop, not " + Quoted(w[2]) + " after it");
+      if (w.size() == 2 && w[1] == "stop") {
+        Change c{};
+        c.frame = frameOf(w[0]);
+        c.command = kStop;
+        take(c);
+        return;
+      }
+      if (w.size() < 3) ScriptError(lineNo, "expected FRAME COMMAND TARGET ...");
 
-    Change c{};
-    if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(lineNo, "bad frame " + Quoted(w[0]));
-    const std::string& cmd = w[1];
-    auto want = [&](size_t n) {
-      if (w.size() != n) ScriptError(lineNo, "wrong number of values for " + Quoted(cmd));
-    };
-    auto onOff = [&](const std::string& s) {
-      if (s == "on") return 1;
-      if (s == "off") return 0;
-      ScriptError(lineNo, "expected on or off, not " + Quoted(s));
-    };
-    if (cmd == "card") {
-      c.command = kCard;
-      if (w.size() < 4) ScriptError(lineNo, "expected card PORT-SLOT in|out ...");
-      int port = -1, slot = -1;
-      const size_t dash = w[2].find('-');
-      if (dash == std::string::npos || !Number(w[2].substr(0, dash), 0, kPadPorts - 1, &port) ||
-          !Number(w[2].substr(dash + 1), 0, kPadSlots - 1, &slot))
-        ScriptError(lineNo, "bad card slot " + Quoted(w[2]) + " (PORT-SLOT, 0-1 and 0-3)");
-      c.target = port * kPadSlots + slot;
-      c.value[1] = kMcKindConsole;
-      c.value[2] = 1;
-      c.value[3] = -1;
-      if (w[3] == "out") {
-        want(4);
-      } else if (w[3] == "in") {
-        c.value[0] = 1;
-        for (size_t i = 4; i < w.size(); ++i) {
-          if (w[i] == "console") c.value[1] = kMcKindConsole;
-          else if (w[i] == "pocket") c.value[1] = kMcKindPocket;
-          else if (w[i] == "foreign") c.value[1] = kMcKindForeign;
-          else if (w[i] == "formatted") c.value[2] = 1;
-          else if (w[i] == "unformatted") c.value[2] = 0;
-          else if (w[i] == "free") {
-            if (i + 1 >= w.size()) ScriptError(lineNo, "free needs the card's free kilobytes");
-            if (!Number(w[i + 1], 0, 0x7FFFFFFF, &c.value[3]))
-              ScriptError(lineNo, "bad free space " + Quoted(w[i + 1]) + " (kilobytes, 0 or more)");
-            ++i;
+      Change c{};
+      c.frame = frameOf(w[0]);
+      const std::string& cmd = w[1];
+      auto want = [&](size_t n) {
+        if (w.size() != n) ScriptError(lineNo, "wrong number of values for " + Quoted(cmd));
+      };
+      auto onOff = [&](const std::string& s) {
+        if (s == "on") return 1;
+        if (s == "off") return 0;
+        ScriptError(lineNo, "expected on or off, not " + Quoted(s));
+      };
+      if (cmd == "card") {
+        c.command = kCard;
+        if (w.size() < 4) ScriptError(lineNo, "expected card PORT-SLOT in|out ...");
+        int port = -1, slot = -1;
+        const size_t dash = w[2].find('-');
+        if (dash == std::string::npos || !Number(w[2].substr(0, dash), 0, kPadPorts - 1, &port) ||
+            !Number(w[2].substr(dash + 1), 0, kPadSlots - 1, &slot))
+          ScriptError(lineNo, "bad card slot " + Quoted(w[2]) + " (PORT-SLOT, 0-1 and 0-3)");
+        c.target = port * kPadSlots + slot;
+        c.value[1] = kMcKindConsole;
+        c.value[2] = 1;
+        c.value[3] = -1;
+        if (w[3] == "out") {
+          want(4);
+        } else if (w[3] == "in") {
+          c.value[0] = 1;
+          for (size_t i = 4; i < w.size(); ++i) {
+            if (w[i] == "console") c.value[1] = kMcKindConsole;
+            else if (w[i] == "pocket") c.value[1] = kMcKindPocket;
+            else if (w[i] == "foreign") c.value[1] = kMcKindForeign;
+            else if (w[i] == "formatted") c.value[2] = 1;
+            else if (w[i] == "unformatted") c.value[2] = 0;
+            else if (w[i] == "free") {
+              if (i + 1 >= w.size()) ScriptError(lineNo, "free needs the card's free kilobytes");
+              if (!Number(w[i + 1], 0, 0x7FFFFFFF, &c.value[3]))
+                ScriptError(lineNo, "bad free space " + Quoted(w[i + 1]) + " (kilobytes, 0 or more)");
+              ++i;
+            }
+            else ScriptError(lineNo, "unknown card word " + Quoted(w[i]));
           }
-          else ScriptError(lineNo, "unknown card word " + Quoted(w[i]));
+        } else {
+          ScriptError(lineNo, "expected in or out, not " + Quoted(w[3]));
         }
-      } else {
-        ScriptError(lineNo, "expected in or out, not " + Quoted(w[3]));
-      }
-    } else if (cmd == "tap") {
-      c.command = kTap;
-      want(4);
-      if (!Number(w[2], 0, kPadPorts - 1, &c.target)) ScriptError(lineNo, "bad port " + Quoted(w[2]));
-      c.value[0] = onOff(w[3]);
-    } else {
-      if (!Number(w[2], 0, kPadPorts * kPadSlots - 1, &c.target))
-        ScriptError(lineNo, "bad pad " + Quoted(w[2]) + " (0-7)");
-      if (cmd == "plug") {
-        c.command = kPlug;
+      } else if (cmd == "tap") {
+        c.command = kTap;
         want(4);
-        if (w[3] == "digital") c.value[0] = kDigital;
-        else if (w[3] == "analog") c.value[0] = kAnalog;
-        else if (w[3] == "pressure") c.value[0] = kPressurePad;
-        else ScriptError(lineNo, "unknown controller " + Quoted(w[3]));
-      } else if (cmd == "unplug") {
-        c.command = kUnplug;
-        want(3);
-      } else if (cmd == "analog") {
-        c.command = kAnalogButton;
-        want(4);
+        if (!Number(w[2], 0, kPadPorts - 1, &c.target)) ScriptError(lineNo, "bad port " + Quoted(w[2]));
         c.value[0] = onOff(w[3]);
-      } else if (cmd == "buttons") {
-        c.command = kButtons;
-        if (w.size() < 4) ScriptError(lineNo, "no buttons given (use none)");
-        int mask = 0;
-        for (size_t i = 3; i < w.size(); ++i) {
-          int m = -1;
-          if (w[i] == "none") m = 0;
-          for (const ButtonName& b : kButtonNames)
-            if (w[i] == b.name) m = b.mask;
-          if (m < 0 && !Number(w[i], 0, 0xFFFF, &m)) ScriptError(lineNo, "unknown button " + Quoted(w[i]));
-          mask |= m;
-        }
-        c.value[0] = mask;
-      } else if (cmd == "sticks") {
-        c.command = kSticks;
-        want(7);
-        for (int i = 0; i < 4; ++i)
-          if (!Number(w[3 + i], 0, 255, &c.value[i])) ScriptError(lineNo, "bad stick byte " + Quoted(w[3 + i]));
-      } else if (cmd == "pressure") {
-        c.command = kPressure;
-        want(5);
-        c.value[0] = -1;
-        for (int i = 0; i < 12; ++i)
-          if (w[3] == kPressureName[i]) c.value[0] = i;
-        if (c.value[0] < 0) ScriptError(lineNo, "no pressure for " + Quoted(w[3]));
-        if (!Number(w[4], 0, 255, &c.value[1])) ScriptError(lineNo, "bad pressure " + Quoted(w[4]));
-      } else if (cmd == "fail") {
-        c.command = kFail;
-        want(3);
       } else {
-        ScriptError(lineNo, "unknown command " + Quoted(cmd));
+        if (!Number(w[2], 0, kPadPorts * kPadSlots - 1, &c.target))
+          ScriptError(lineNo, "bad pad " + Quoted(w[2]) + " (0-7)");
+        if (cmd == "plug") {
+          c.command = kPlug;
+          want(4);
+          if (w[3] == "digital") c.value[0] = kDigital;
+          else if (w[3] == "analog") c.value[0] = kAnalog;
+          else if (w[3] == "pressure") c.value[0] = kPressurePad;
+          else ScriptError(lineNo, "unknown controller " + Quoted(w[3]));
+        } else if (cmd == "unplug") {
+          c.command = kUnplug;
+          want(3);
+        } else if (cmd == "analog") {
+          c.command = kAnalogButton;
+          want(4);
+          c.value[0] = onOff(w[3]);
+        } else if (cmd == "buttons") {
+          c.command = kButtons;
+          if (w.size() < 4) ScriptError(lineNo, "no buttons given (use none)");
+          int mask = 0;
+          for (size_t i = 3; i < w.size(); ++i) {
+            int m = -1;
+            if (w[i] == "none") m = 0;
+            for (const ButtonName& b : kButtonNames)
+              if (w[i] == b.name) m = b.mask;
+            if (m < 0 && !Mask(w[i], &m))
+              ScriptError(lineNo, "unknown button " + Quoted(w[i]) + " (a name, or a mask such as 0x0040)");
+            mask |= m;
+          }
+          c.value[0] = mask;
+        } else if (cmd == "sticks") {
+          c.command = kSticks;
+          want(7);
+          for (int i = 0; i < 4; ++i)
+            if (!Number(w[3 + i], 0, 255, &c.value[i])) ScriptError(lineNo, "bad stick byte " + Quoted(w[3 + i]));
+        } else if (cmd == "pressure") {
+          c.command = kPressure;
+          want(5);
+          c.value[0] = -1;
+          for (int i = 0; i < 12; ++i)
+            if (w[3] == kPressureName[i]) c.value[0] = i;
+          if (c.value[0] < 0) ScriptError(lineNo, "no pressure for " + Quoted(w[3]));
+          if (!Number(w[4], 0, 255, &c.value[1])) ScriptError(lineNo, "bad pressure " + Quoted(w[4]));
+        } else if (cmd == "fail") {
+          c.command = kFail;
+          want(3);
+        } else {
+          ScriptError(lineNo, "unknown command " + Quoted(cmd));
+        }
       }
-    }
-    if (kept) into.push_back(c);
+      take(c);
+    }();
+    // A NUL is no text: what follows it would be lost to the words the line was read as.
+    const size_t nul = raw.find('\0');
+    if (nul != std::string::npos)
+      ScriptError(lineNo, "a NUL byte at column " + std::to_string(nul + 1) + " (a pad script is text)");
   }
+  if (backwards != nullptr && back > 0)
+    *backwards = std::to_string(back) + (back == 1 ? " line comes" : " lines come") +
+                 " after a later frame's, taken in frame order (the first: " + firstBack + ")";
   auto byFrame = [](std::vector<Change>* list) {
     std::stable_sort(list->begin(), list->end(), [](const Change& a, const Change& b) { return a.frame < b.frame; });
   };
@@ -423,9 +479,10 @@ void Parse(const std::string& text, const std::string& name) {
   std::vector<Change> changes;
   std::vector<Stage> stages;
   std::vector<Answer> answers;
-  std::string error;
-  if (!ParseScript(text, &changes, &stages, &answers, &error, RunNumber()))
+  std::string error, backwards;
+  if (!ParseScript(text, &changes, &stages, &answers, &error, RunNumber(), &backwards))
     Halt("pad script %s %s\n", name.c_str(), error.c_str());
+  if (!backwards.empty()) std::printf("Pad script: %s\n", backwards.c_str());
   // A card put in or taken out at frame 0 is there (or not) when the program starts: the
   // start-up card check comes before the first pad poll.
   std::vector<Change> rest;

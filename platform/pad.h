@@ -10,8 +10,12 @@
 // KORVO_PADS names a plain-text script. Each line is one change that holds from the
 // given frame on until a later line changes it; '#' starts a comment, blank lines are
 // skipped. Frame 0 is the first PadFrameBegin (the program's first pad poll), so frame
-// numbers are the program's frame numbers. Lines may come in any order; changes of one
-// frame apply in file order.
+// numbers are the program's frame numbers. Every number is decimal digits ("0300" is 300; a
+// sign, "0x" or any other byte refuses the line), but for a button mask, which is "0x" and
+// one to four hex digits; a NUL byte anywhere refuses its line. Lines may come in any order
+// (a script may write one pad's or one kind's presses after another's); changes of one
+// frame apply in file order, and the run says how many lines came after a later frame's,
+// and the first of them ("Pad script: N lines come after a later frame's ...").
 //
 //   FRAME tap PORT on|off              a multitap on port 0 or 1 (slots 1-3 need one)
 //   FRAME plug PAD digital|analog|pressure

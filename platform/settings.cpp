@@ -174,7 +174,6 @@ std::string FrameDumpDir() {
   return p;
 }
 
-std::string GsCapturePath() { return Env("KORVO_GSCAPTURE"); }
 uint32_t GsCaptureFrame() { return SettingNumber("KORVO_GSCAPTURE_FRAME", 1); }
 
 uint32_t FrameDumpEvery() {
@@ -213,6 +212,7 @@ static std::string OutputFile(const char* name) {
 std::string AudioOut() { return OutputFile("KORVO_AUDIO"); }
 std::string DebugLogPath() { return OutputFile("KORVO_LOG"); }
 std::string FrameTimesFile() { return OutputFile("KORVO_FRAMETIMES"); }
+std::string GsCapturePath() { return OutputFile("KORVO_GSCAPTURE"); }
 
 void CheckSettings() {
   (void)FrameLimit();
@@ -226,6 +226,8 @@ void CheckSettings() {
   (void)EventLog();
   (void)Threads();
   (void)FrameTimesFile();
+  (void)GsCapturePath();
+  (void)GsCaptureFrame();
   (void)Window();
   (void)SettingFlag("KORVO_TEXTNOTES");
   (void)SettingFlag("KORVO_TEXTOFF");

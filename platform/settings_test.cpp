@@ -115,6 +115,9 @@ TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
       {"KORVO_FRAMETIMES", dir + "/folder", "KORVO_FRAMETIMES=.*/folder: is a folder, not a file"},
       {"KORVO_FRAMETIMES", dir + "/nowhere/t.txt", "KORVO_FRAMETIMES=.*/nowhere/t.txt: its folder .* does not exist"},
       {"KORVO_STATE", dir + "/file", "KORVO_STATE=.*/file: is not a folder"},
+      {"KORVO_GSCAPTURE", dir + "/folder", "KORVO_GSCAPTURE=.*/folder: is a folder, not a file"},
+      {"KORVO_GSCAPTURE", dir + "/nowhere/f.kgsc", "KORVO_GSCAPTURE=.*/nowhere/f.kgsc: its folder .* does not exist"},
+      {"KORVO_GSCAPTURE_FRAME", "1st", "KORVO_GSCAPTURE_FRAME=1st: not a decimal number"},
   };
   for (const Case& c : cases) {
     if (!c.message) continue;

@@ -26,10 +26,13 @@
 //                               (1..10) best home-run hitters, K (2..20, even; default 2)
 //                               outs a turn, every entrant on controller 1; --night holds
 //                               it under the lights (setting 6)
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/league_data.h"
 #include "tools/contest_park.h"
@@ -46,12 +49,28 @@ int Usage() {
   return 2;
 }
 
-bool ParseClub(const char* text, int* out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < 0 || v > 29) return false;
-  *out = static_cast<int>(v);
-  return true;
+// A refusal: its reason, then the usage; status 2.
+[[gnu::format(printf, 1, 2)]] int Refuse(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::fprintf(stderr, "mkleague: ");
+  std::vfprintf(stderr, format, args);
+  std::fprintf(stderr, "\n");
+  va_end(args);
+  return Usage();
+}
+
+// A number is written as play.sh takes it: decimal digits with no sign, no space and no
+// leading zero ("03", "+3" and " 3" are no numbers), lo..hi; otherwise -1.
+long ParseRange(const char* text, long lo, long hi) {
+  if (text[0] < '0' || text[0] > '9' || (text[0] == '0' && text[1] != '\0')) return -1;
+  long n = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    n = n * 10 + (*c - '0');
+    if (n > hi) return -1;
+  }
+  return n < lo ? -1 : n;
 }
 
 // A controller's side as settings 40 and 41 hold it: 0 away, 1 home, 2 none.
@@ -62,37 +81,109 @@ int ParseSide(const char* text) {
   return -1;
 }
 
-// Names a value out of its range (or not a number), then the usage; status 2.
-int BadValue(const char* what, const char* value, const char* range) {
-  std::fprintf(stderr, "mkleague: %s '%s' is not %s\n", what, value, range);
-  return Usage();
-}
+// The options of --park with a value: its range and what it is, as a refusal names it.
+struct ValueOption {
+  const char* name;
+  long lo, hi;
+  const char* what;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--innings", 1, 9, "a number of innings from 1 to 9"},
+    {"--contest", 1, 10, "a number of entrants from 1 to 10"},
+    {"--outs", 2, 20, "an even number of outs from 2 to 20"},
+    {"--length", 14, 162, "a season of 162, 29 or 14 games"},
+    {"--career", 2, 10, "a career of 2 to 10 seasons"},
+    {"--greats", 1, 5, "1 to 5 players"},
+};
+constexpr const char* kFlags[] = {"--season", "--night", "--status"};
 
-// A whole number lo..hi, or -1.
-long ParseRange(const char* text, long lo, long hi) {
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  return (!*text || *end || n < lo || n > hi) ? -1 : n;
-}
-
-int ParkContest(int argc, char** argv) {
-  std::string error;
-  const long entrants = ParseRange(argv[3], 1, 10);
-  long outs = 2;
-  int night = 0;
-  for (int next = 4; next < argc;) {
-    if (next + 1 < argc && std::strcmp(argv[next], "--outs") == 0) {
-      outs = ParseRange(argv[next + 1], 2, 20);
-      if (outs < 0 || outs % 2 != 0) return BadValue("--outs", argv[next + 1], "an even count of outs from 2 to 20");
-      next += 2;
-    } else if (std::strcmp(argv[next], "--night") == 0) {
-      night = 1;
-      ++next;
-    } else {
-      return Usage();
-    }
+// What the words after --park ask for: each option at most once, its value checked.
+struct Park {
+  std::map<std::string, long> given;  // option -> its value (1 for a flag or --pad)
+  int sides[2] = {2, 2};
+  std::vector<const char*> clubs;
+  bool Has(const char* option) const { return given.count(option) != 0; }
+  long Value(const char* option, long otherwise) const {
+    const auto it = given.find(option);
+    return it == given.end() ? otherwise : it->second;
   }
-  if (entrants < 0) return BadValue("--contest", argv[3], "an entrants' count from 1 to 10");
+};
+
+// The words after --park read into *park; 0, or the refusal's status.
+int ParkRead(int argc, char** argv, Park* park) {
+  for (int next = 2; next < argc; ++next) {
+    const char* word = argv[next];
+    if (word[0] != '-') {
+      park->clubs.push_back(word);
+      continue;
+    }
+    if (park->Has(word)) return Refuse("%s is given twice", word);
+    bool known = false;
+    for (const char* flag : kFlags) {
+      if (std::strcmp(word, flag) == 0) {
+        park->given[word] = 1;
+        known = true;
+      }
+    }
+    for (const ValueOption& o : kValueOptions) {
+      if (std::strcmp(word, o.name) != 0) continue;
+      if (next + 1 >= argc || std::strncmp(argv[next + 1], "--", 2) == 0) return Refuse("%s needs %s", o.name, o.what);
+      const char* text = argv[++next];
+      const long n = ParseRange(text, o.lo, o.hi);
+      const bool fits = n >= 0 && (std::strcmp(o.name, "--outs") != 0 || n % 2 == 0) &&
+                        (std::strcmp(o.name, "--length") != 0 || n == 14 || n == 29 || n == 162);
+      if (!fits) return Refuse("%s '%s' is not %s", o.name, text, o.what);
+      park->given[word] = n;
+      known = true;
+    }
+    if (std::strcmp(word, "--pad") == 0) {
+      auto side = [&](int at) { return at < argc ? ParseSide(argv[at]) : -1; };
+      if (next + 1 >= argc || std::strncmp(argv[next + 1], "--", 2) == 0)
+        return Refuse("--pad needs a side: away, home or cpu");
+      park->sides[0] = side(++next);
+      if (park->sides[0] < 0) return Refuse("--pad '%s' is not a side: away, home or cpu", argv[next]);
+      // A word after the first side that is no side is the clubs' (AWAY HOME).
+      if (side(next + 1) >= 0) park->sides[1] = side(++next);
+      if (side(next + 1) >= 0) return Refuse("--pad takes one or two sides, not a third ('%s')", argv[next + 1]);
+      park->given[word] = 1;
+      known = true;
+    }
+    if (!known) return Refuse("unknown option '%s'", word);
+  }
+  // What goes together: a contest takes the lights and its outs; a season its length,
+  // status page and career, and its controllers follow what the schedule screen's launch
+  // finds plugged in; a game its innings, lights and controllers.
+  struct Belongs {
+    const char* option;
+    const char* mode;  // the option that must be there (nullptr: not a contest, not a season)
+    const char* refused;  // the one that must not
+  } const kBelongs[] = {
+      {"--outs", "--contest", nullptr},      {"--innings", nullptr, "--contest"},
+      {"--pad", nullptr, "--contest"},       {"--season", nullptr, "--contest"},
+      {"--pad", nullptr, "--season"},        {"--night", nullptr, "--season"},
+      {"--length", "--season", nullptr},     {"--status", "--season", nullptr},
+      {"--career", "--season", nullptr},     {"--greats", "--season", nullptr},
+      {"--greats", "--career", nullptr},
+  };
+  for (const Belongs& b : kBelongs) {
+    if (!park->Has(b.option)) continue;
+    if (b.mode != nullptr && !park->Has(b.mode)) return Refuse("%s goes with %s", b.option, b.mode);
+    if (b.refused != nullptr && park->Has(b.refused)) return Refuse("%s does not go with %s", b.option, b.refused);
+  }
+  const size_t clubs = park->clubs.size();
+  if (park->Has("--contest") && clubs > 0) return Refuse("a contest takes no club ('%s')", park->clubs[0]);
+  if (park->Has("--season") && clubs > 1)
+    return Refuse("a season takes one club, not %zu ('%s' '%s')", clubs, park->clubs[0], park->clubs[1]);
+  if (!park->Has("--season") && !park->Has("--contest") && clubs != 0 && clubs != 2)
+    return Refuse("a game takes two clubs, AWAY and HOME, not %zu ('%s')", clubs, park->clubs[0]);
+  return 0;
+}
+
+int ParkContest(const Park& park) {
+  std::string error;
+  const long entrants = park.Value("--contest", 0);
+  const long outs = park.Value("--outs", 2);
+  const bool night = park.Has("--night");
   league::Build();
   if (!league::PrepareContest(static_cast<int>(entrants), static_cast<int>(outs), &error)) {
     std::fprintf(stderr, "mkleague: %s\n", error.c_str());
@@ -107,133 +198,92 @@ int ParkContest(int argc, char** argv) {
               night ? ", under the lights" : "");
   return 0;
 }
+
+int ParkSeason(const Park& park) {
+  std::string error;
+  const long club = park.clubs.empty() ? 0 : ParseRange(park.clubs[0], 0, 29);
+  if (club < 0) return Refuse("the club '%s' is not a club from 0 to 29", park.clubs[0]);
+  const int userClub = static_cast<int>(club);
+  const long seasonGames = park.Value("--length", 14);
+  const long innings = park.Value("--innings", 0);
+  const long careerSeasons = park.Value("--career", 0);
+  const long greats = park.Value("--greats", 0);
+  league::Build();
+  if (greats != 0 && seasonpark::RetireGreats(static_cast<int>(greats), userClub) != greats) {
+    std::fprintf(stderr, "mkleague: fewer than %ld players meet the greats' standard\n", greats);
+    return 1;
+  }
+  if (!seasonpark::PrepareNewSeason(userClub, static_cast<int>(seasonGames), &error)) {
+    std::fprintf(stderr, "mkleague: %s\n", error.c_str());
+    return 1;
+  }
+  if (innings != 0) SetGameSetting(LowMem_Settings(), 5, static_cast<int>(innings));
+  if (park.Has("--status")) SetGameSetting(LowMem_Settings(), 61, 1);
+  if (careerSeasons != 0) SetGameSetting(LowMem_Settings(), 67, static_cast<int>(careerSeasons));
+  if (greats != 0) SetGameSetting(LowMem_Settings(), 52, 1);  // the season number
+  if (!league::Park(&error, "cdrom0:\\KZQP_431.56;1")) {
+    std::fprintf(stderr, "mkleague: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("mkleague: a new %ld-game season of club %d parked in video memory; KZQP_431 warmboot opens its schedule\n",
+              seasonGames, userClub);
+  return 0;
+}
+
+int ParkGame(const Park& park) {
+  std::string error;
+  int away = league::kDefaultAway, home = league::kDefaultHome;
+  if (!park.clubs.empty()) {
+    const long a = ParseRange(park.clubs[0], 0, 29), h = ParseRange(park.clubs[1], 0, 29);
+    if (a < 0) return Refuse("the away club '%s' is not a club from 0 to 29", park.clubs[0]);
+    if (h < 0) return Refuse("the home club '%s' is not a club from 0 to 29", park.clubs[1]);
+    away = static_cast<int>(a);
+    home = static_cast<int>(h);
+  }
+  const long innings = park.Value("--innings", 0);
+  league::Build();
+  if (!league::PrepareExhibition(away, home, &error)) {
+    std::fprintf(stderr, "mkleague: %s\n", error.c_str());
+    return 1;
+  }
+  if (innings != 0) SetGameSetting(LowMem_Settings(), 5, static_cast<int>(innings));
+  if (park.Has("--night")) SetGameSetting(LowMem_Settings(), 6, 1);
+  SetGameSetting(LowMem_Settings(), 40, park.sides[0]);
+  SetGameSetting(LowMem_Settings(), 41, park.sides[1]);
+  if (!league::Park(&error)) {
+    std::fprintf(stderr, "mkleague: %s\n", error.c_str());
+    return 1;
+  }
+  static const char* const kSideNames[] = {"away", "home", "the computer"};
+  std::printf("mkleague: club %d at club %d parked in video memory; controller 1 plays %s, controller 2 %s\n", away,
+              home, kSideNames[park.sides[0]], kSideNames[park.sides[1]]);
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
-  if (argc >= 4 && std::strcmp(argv[1], "--park") == 0 && std::strcmp(argv[2], "--contest") == 0) {
-    return ParkContest(argc, argv);
-  }
   if (argc >= 2 && std::strcmp(argv[1], "--park") == 0) {
-    int away = league::kDefaultAway, home = league::kDefaultHome;
-    int innings = 0;
-    int night = 0;
-    int sides[2] = {2, 2};
-    int next = 2;
-    int season = 0;
-    long seasonGames = 14;
-    int padGiven = 0, lengthGiven = 0, status = 0;
-    long careerSeasons = 0, greats = 0;
-    for (;;) {
-      if (next < argc && std::strcmp(argv[next], "--season") == 0) {
-        season = 1;
-        ++next;
-        continue;
-      }
-      if (next < argc && std::strcmp(argv[next], "--status") == 0) {
-        status = 1;
-        ++next;
-        continue;
-      }
-      if (next + 1 < argc && std::strcmp(argv[next], "--length") == 0) {
-        seasonGames = ParseRange(argv[next + 1], 14, 162);
-        if (seasonGames < 0) return BadValue("--length", argv[next + 1], "a season of 14 to 162 games");
-        lengthGiven = 1;
-        next += 2;
-        continue;
-      }
-      if (next + 1 < argc && std::strcmp(argv[next], "--career") == 0) {
-        careerSeasons = ParseRange(argv[next + 1], 2, 10);
-        if (careerSeasons < 0) return BadValue("--career", argv[next + 1], "a career of 2 to 10 seasons");
-        next += 2;
-        continue;
-      }
-      if (next + 1 < argc && std::strcmp(argv[next], "--greats") == 0) {
-        greats = ParseRange(argv[next + 1], 1, 5);
-        if (greats < 0) return BadValue("--greats", argv[next + 1], "1 to 5 players");
-        next += 2;
-        continue;
-      }
-      if (next + 1 < argc && std::strcmp(argv[next], "--innings") == 0) {
-        char* end = nullptr;
-        const long n = std::strtol(argv[next + 1], &end, 10);
-        if (!*argv[next + 1] || *end || n < 1 || n > 9) return BadValue("--innings", argv[next + 1], "1 to 9");
-        innings = static_cast<int>(n);
-        next += 2;
-      } else if (next < argc && std::strcmp(argv[next], "--night") == 0) {
-        night = 1;
-        ++next;
-      } else if (next + 1 < argc && std::strcmp(argv[next], "--pad") == 0) {
-        sides[0] = ParseSide(argv[next + 1]);
-        if (sides[0] < 0) return BadValue("--pad", argv[next + 1], "a side: away, home or cpu");
-        padGiven = 1;
-        next += 2;
-        if (next < argc && ParseSide(argv[next]) >= 0) sides[1] = ParseSide(argv[next++]);
-      } else {
-        break;
-      }
-    }
-    int userClub = 0;
-    // The season's controllers follow what the schedule screen's launch finds plugged in.
-    if ((season && (padGiven || night)) || (!season && (lengthGiven || status || careerSeasons || greats)) || (greats && !careerSeasons)) return Usage();
-    if (season && argc == next + 1) {
-      if (!ParseClub(argv[next], &userClub)) return BadValue("the club", argv[next], "a club from 0 to 29");
-    } else if (season && argc != next) {
-      return Usage();
-    } else if (argc == next + 2) {
-      if (!ParseClub(argv[next], &away)) return BadValue("the away club", argv[next], "a club from 0 to 29");
-      if (!ParseClub(argv[next + 1], &home)) return BadValue("the home club", argv[next + 1], "a club from 0 to 29");
-    } else if (argc != next) {
-      return Usage();
-    }
-    league::Build();
-    if (season) {
-      if (greats != 0 && seasonpark::RetireGreats(static_cast<int>(greats), userClub) != greats) {
-        std::fprintf(stderr, "mkleague: fewer than %ld players meet the greats' standard\n", greats);
-        return 1;
-      }
-      if (!seasonpark::PrepareNewSeason(userClub, static_cast<int>(seasonGames), &error)) {
-        std::fprintf(stderr, "mkleague: %s\n", error.c_str());
-        return 1;
-      }
-      if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
-      if (status) SetGameSetting(LowMem_Settings(), 61, 1);
-      if (careerSeasons != 0) SetGameSetting(LowMem_Settings(), 67, static_cast<int>(careerSeasons));
-      if (greats != 0) SetGameSetting(LowMem_Settings(), 52, 1);  // the season number
-      if (!league::Park(&error, "cdrom0:\\KZQP_431.56;1")) {
-        std::fprintf(stderr, "mkleague: %s\n", error.c_str());
-        return 1;
-      }
-      std::printf("mkleague: a new %ld-game season of club %d parked in video memory; KZQP_431 warmboot opens its schedule\n",
-                  seasonGames, userClub);
-      return 0;
-    }
-    if (!league::PrepareExhibition(away, home, &error)) {
-      std::fprintf(stderr, "mkleague: %s\n", error.c_str());
-      return 1;
-    }
-    if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
-    if (night) SetGameSetting(LowMem_Settings(), 6, 1);
-    SetGameSetting(LowMem_Settings(), 40, sides[0]);
-    SetGameSetting(LowMem_Settings(), 41, sides[1]);
-    if (!league::Park(&error)) {
-      std::fprintf(stderr, "mkleague: %s\n", error.c_str());
-      return 1;
-    }
-    static const char* const kSideNames[] = {"away", "home", "the computer"};
-    std::printf("mkleague: club %d at club %d parked in video memory; controller 1 plays %s, controller 2 %s\n",
-                away, home, kSideNames[sides[0]], kSideNames[sides[1]]);
-    return 0;
+    Park park;
+    if (const int refused = ParkRead(argc, argv, &park)) return refused;
+    if (park.Has("--contest")) return ParkContest(park);
+    if (park.Has("--season")) return ParkSeason(park);
+    return ParkGame(park);
   }
-  if (argc == 2 && argv[1][0] == '-') {
-    std::fprintf(stderr, "mkleague: unknown option '%s'\n", argv[1]);
-    return Usage();
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-') continue;
+    for (const ValueOption& o : kValueOptions)
+      if (std::strcmp(argv[i], o.name) == 0) return Refuse("%s goes with --park", argv[i]);
+    for (const char* flag : kFlags)
+      if (std::strcmp(argv[i], flag) == 0) return Refuse("%s goes with --park", argv[i]);
+    if (std::strcmp(argv[i], "--pad") == 0) return Refuse("--pad goes with --park");
+    return Refuse("unknown option '%s'", argv[i]);
   }
-  if (argc != 2) return Usage();
+  if (argc == 1) return Refuse("no root folder given");
+  if (argc != 2) return Refuse("one root folder, not %d ('%s' '%s')", argc - 1, argv[1], argv[2]);
   if (argv[1][0] == '\0') {
     // An empty root would write the league files into the current folder.
-    std::fprintf(stderr, "mkleague: the root folder is an empty name\n");
-    return Usage();
+    return Refuse("the root folder is an empty name");
   }
   league::Build();
   if (!league::WriteFiles(argv[1], &error)) {
