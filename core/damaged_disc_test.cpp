@@ -197,6 +197,8 @@ const Row kRows[] = {
     {"data/stadiums/d/HRD/shell.bsp", true, kContest, ""},
     {"data/stadiums/d/TOR/shell.bsp", true, kFrontEnd, "the world is left out"},
     {"data/objects/bases.dff", true, kFrontEnd | kGame | kContest, "the model is left out"},
+    // A park's layer: the park is drawn without it (the outfield bare without its grass).
+    {"data/stadiums/d/BAL/GRASS.dff", true, kGame, "the model is left out", false, "drawn without that layer"},
     // A park's texture dictionary: its models look for their pictures one by one.
     {"data/stadiums/d/BAL/texdict.tex", true, kGame, "look for their pictures one by one"},
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -238,6 +239,16 @@ Prop s_homeRunProp, s_continuousProp;
 // The park's world file when it could not be read (the park then stands empty), else "".
 char s_shellRefused[300] = "";
 
+// A park drawn without one of its layers (the outfield bare without GRASS) still plays: its
+// missing files are named once, the first time the park is loaded, not at every reload of it.
+// A layer whose file is there but damaged is named by its loader.
+void LayersLackingSay(const char* folder, const std::string& lacking) {
+  static std::set<std::string> named;
+  if (lacking.empty() || !named.insert(folder).second) return;
+  std::printf("World: %s has no %s; the park is drawn without %s\n", folder, lacking.c_str(),
+              lacking.find(',') == std::string::npos ? "that layer" : "those layers");
+}
+
 void PropLoad(Prop* prop, const char* folder, const char* name, int placedByOwner) {
   char path[300];
   std::snprintf(path, sizeof path, "%s/%s.dff", folder, name);
@@ -417,16 +428,20 @@ void InternalLoad(const char* folder) {
   // Layers.
   RwTextureMipmapSet(true);
   RwTextureAutoMipSet(true);
+  std::string lacking;  // the layers the park's files lack, named once a park
   for (int i = 0; i < World::kLayerCount; ++i) {
     std::snprintf(path, sizeof path, "%s/%s.dff", folder, kLayers[i].name);
     MemUsage::Push(path);
-    s_layers[i] = RwFileFunctionsGet()->exists(path) ? ClumpLoad(path, nullptr) : nullptr;
+    const bool there = RwFileFunctionsGet()->exists(path);
+    s_layers[i] = there ? ClumpLoad(path, nullptr) : nullptr;
     MemUsage::Pop();
+    if (!there) lacking += std::string(lacking.empty() ? "" : ", ") + kLayers[i].name + ".dff";
     if (!s_layers[i]) continue;
     Unlit(s_layers[i]);
     const Vector3 zero{0, 0, 0};
     RwFrameTranslationApply(RpClumpFrameGet(s_layers[i]), &zero, RwCombineReplace);
   }
+  LayersLackingSay(folder, lacking);
   ChalkCollect();
   // A loaded park reads the clubs' own team records (table A).
   TeamTable_Use(TeamTableId::kA);
