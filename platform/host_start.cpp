@@ -33,6 +33,7 @@ void HostStart() {
   // memory cards and a hand-over cut off before its rename go.
   McHostSweep();
   HandOverSweep();
+  SeedFromClock();
 }
 
 }  // namespace plat

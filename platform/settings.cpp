@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/rand.h"
 
 namespace plat {
 namespace {
@@ -142,7 +145,22 @@ std::string StateDirIfPresent() {
 uint32_t FrameLimit() { return SettingNumber("KORVO_FRAMES", 0); }
 bool RealTime() { return SettingFlag("KORVO_REALTIME"); }
 bool EventLog() { return SettingFlag("KORVO_EVENTLOG"); }
-uint32_t Seed() { return SettingNumber("KORVO_SEED", 0); }
+namespace {
+uint32_t g_clockSeed = 0;
+}  // namespace
+
+uint32_t Seed() { return Env("KORVO_SEED").empty() ? g_clockSeed : SettingNumber("KORVO_SEED", 0); }
+
+void SeedFromClock() {
+  if (!Env("KORVO_SEED").empty()) return;
+  // The wall clock's nanoseconds, both halves, and the process: two boots in the same
+  // nanosecond are two processes. Mixed, every bit of the seed changes with every bit of them.
+  const uint64_t now = uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count());
+  g_clockSeed = SeedMix(uint32_t(now) ^ SeedMix(uint32_t(now >> 32) ^ (uint32_t(::getpid()) << 8)));
+  std::printf("Seed %u from the clock (KORVO_SEED=%u plays this boot again)\n", g_clockSeed, g_clockSeed);
+}
 
 std::string PadScript() {
   const std::string p = Env("KORVO_PADS");

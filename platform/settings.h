@@ -14,7 +14,13 @@ std::string StateDir();      // KORVO_STATE, default state/ beside the program (
 std::string ProgramDir();    // folder of the running program
 uint32_t FrameLimit();       // KORVO_FRAMES, 0 = no limit
 bool RealTime();             // KORVO_REALTIME=1 paces the vertical blank to the wall clock
-uint32_t Seed();             // KORVO_SEED, default 0
+// KORVO_SEED when it is set (a set seed repeats its run, 0 too); without it, the seed the
+// program's start took from the host's clock (SeedFromClock), or 0 before any was taken.
+uint32_t Seed();
+// Without KORVO_SEED: takes this boot's seed from the host's clock, spread over the whole
+// word, so that two boots draw different games; says which, so that KORVO_SEED can play the
+// boot again. With it: nothing.
+void SeedFromClock();
 std::string PadScript();     // KORVO_PADS, empty = no controller plugged in
 std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on first use)
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1

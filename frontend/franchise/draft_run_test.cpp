@@ -44,7 +44,7 @@ TEST(DraftRun, TheComputerDraftsTheLeagueFromBootAndTheRostersAreAccepted) {
   std::ofstream(dir / "draft.pads") << "0 plug 0 digital\n" + programrun::Presses(presses);
 
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=2200 KORVO_PADS='" + (dir / "draft.pads").string() + "' KORVO_FRAMEDUMP='" +
+                          "' KORVO_SEED=0 KORVO_FRAMES=2200 KORVO_PADS='" + (dir / "draft.pads").string() + "' KORVO_FRAMEDUMP='" +
                           (dir / "frames").string() + "' KORVO_FRAMEDUMP_EVERY=1100 ";
   int status = -1;
   const std::string out = Shell("cd '" + bin + "' && " + env + "./KZQP_431 2>&1", &status);

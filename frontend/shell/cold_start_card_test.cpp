@@ -31,7 +31,7 @@ Outcome ColdStart(const fs::path& state, const std::string& pads, int frames) {
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   EXPECT_FALSE(disc.empty()) << error;
   std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
-                    "' KORVO_REALTIME=0 KORVO_FRAMES=" + std::to_string(frames) + " ";
+                    "' KORVO_REALTIME=0 KORVO_SEED=0 KORVO_FRAMES=" + std::to_string(frames) + " ";
   if (!pads.empty()) {
     std::ofstream(state / "pads.txt") << pads;
     env += "KORVO_PADS='" + (state / "pads.txt").string() + "' ";

@@ -49,6 +49,8 @@ bool Start(benchmark::State& state) {
   setenv("KORVO_STATE", dir.c_str(), 1);
   setenv("KORVO_FRAMES", "0", 1);
   setenv("KORVO_REALTIME", "0", 1);
+  // The park behind the menus is the seed's: one seed, so every run times the same park.
+  setenv("KORVO_SEED", "0", 1);
   unsetenv("KORVO_PADS");
   unsetenv("KORVO_FRAMEDUMP");
   unsetenv("KORVO_WINDOW");
