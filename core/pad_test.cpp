@@ -1,17 +1,20 @@
 #include "core/pad.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/pad.h"
 #include "platform/text_notes.h"
+#include "tools/shared_test_disc.h"
 
 namespace {
 
@@ -614,21 +617,26 @@ TEST(PadScript, NumbersAreDecimalAndOtherFormsAreRefusedByLine) {
   }
 }
 
-// "0300 stop" is frame 300, not octal 192: the run goes on through frame 299 and ends at 300.
-TEST(PadScriptDeathTest, ALeadingZeroFrameStopsAtItsDecimalFrame) {
-  unsetenv("KORVO_RUN");
-  for (int polls : {300, 301}) {
-    plat::PadHostReset();
-    plat::PadHostLoadScript("0 plug 0 digital\n0300 stop\n", "s");
-    ASSERT_EQ(Pad::OpenAll(), 1);
-    EXPECT_EXIT(
-        {
-          for (int i = 0; i < polls; ++i) Pad::PollAll();
-          std::exit(7);
-        },
-        ::testing::ExitedWithCode(polls == 300 ? 7 : 0), "")
-        << polls << " polls";
-  }
+// "0300 stop" is frame 300, not octal 192: the front end started cold plays to frame 300
+// and ends there, cleanly.
+TEST(PadScriptRun, ALeadingZeroFrameStopsTheProgramAtItsDecimalFrame) {
+  std::string error;
+  const std::string disc = testdisc::Shared(std::filesystem::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("pad_script_run_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "state");
+  std::ofstream(dir / "pads.txt") << "0 plug 0 digital\n0300 stop\n";
+  int status = -1;
+  const std::string out = testdisc::Shell("cd '" + std::string(KORVO_BUILD_DIR) + "/bin' && KORVO_DISC='" + disc +
+                                              "' KORVO_STATE='" + (dir / "state").string() +
+                                              "' KORVO_SEED=0 KORVO_REALTIME=0 KORVO_PADS='" +
+                                              (dir / "pads.txt").string() + "' ./KZQP_431 2>&1",
+                                          &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Pad script: stop at frame 300\n"), std::string::npos) << out;
+  std::filesystem::remove_all(dir);
 }
 
 // Lines written after a later frame's are taken in frame order (a script may write one pad's
