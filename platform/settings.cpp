@@ -192,7 +192,11 @@ std::string FrameDumpDir() {
   return p;
 }
 
-uint32_t GsCaptureFrame() { return SettingNumber("KORVO_GSCAPTURE_FRAME", 1); }
+uint32_t GsCaptureFrame() {
+  const uint32_t n = SettingNumber("KORVO_GSCAPTURE_FRAME", 1);
+  if (n == 0) SettingRefused("KORVO_GSCAPTURE_FRAME", "0", "the frames presented count from 1");
+  return n;
+}
 
 uint32_t FrameDumpEvery() {
   // 0 would divide by zero: it means every frame, as 1 does.

@@ -118,6 +118,7 @@ TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
       {"KORVO_GSCAPTURE", dir + "/folder", "KORVO_GSCAPTURE=.*/folder: is a folder, not a file"},
       {"KORVO_GSCAPTURE", dir + "/nowhere/f.kgsc", "KORVO_GSCAPTURE=.*/nowhere/f.kgsc: its folder .* does not exist"},
       {"KORVO_GSCAPTURE_FRAME", "1st", "KORVO_GSCAPTURE_FRAME=1st: not a decimal number"},
+      {"KORVO_GSCAPTURE_FRAME", "0", "KORVO_GSCAPTURE_FRAME=0: the frames presented count from 1"},
   };
   for (const Case& c : cases) {
     if (!c.message) continue;

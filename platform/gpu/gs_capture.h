@@ -10,9 +10,10 @@
 
 namespace plat {
 
-// Called at each presented frame (number `presented`): with KORVO_GSCAPTURE set, recording
-// starts after frame KORVO_GSCAPTURE_FRAME - 1 is presented and the recording is written to
-// that file when frame KORVO_GSCAPTURE_FRAME is.
+// Called at each presented frame (number `presented`; 0 at the processor's first set-up,
+// before any): with KORVO_GSCAPTURE set, recording starts after frame
+// KORVO_GSCAPTURE_FRAME - 1 is presented and the recording is written to that file when
+// frame KORVO_GSCAPTURE_FRAME is.
 void GsCaptureOnPresent(uint32_t presented);
 
 // Plays a recording back from the state it starts in, to the last pixel drawn; false, with

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "platform/gpu/gs.h"
 #include "platform/gpu/gs_capture.h"
 #include "platform/gpu/gs_internal.h"
+#include "platform/gpu/gslib.h"
 #include "platform/vram.h"
 
 namespace plat {
@@ -283,6 +286,26 @@ TEST(GsThreads, WhatComesWhileABatchIsDrawnWaitsForTheBatchsPages) {
     readBack->resize(300 * 100 * 4);
     EXPECT_EQ(GsImageRead(readBack->data(), readBack->size()), readBack->size());
   });
+}
+
+// The first frame has no frame presented before it: its recording (KORVO_GSCAPTURE_FRAME's
+// default) starts at the processor's first set-up and plays back.
+TEST(GsThreads, TheFirstFrameIsRecordedFromTheProcessorsSetUp) {
+  const std::string path = ::testing::TempDir() + "first_frame.kgsc";
+  std::remove(path.c_str());
+  setenv("KORVO_GSCAPTURE", path.c_str(), 1);
+  unsetenv("KORVO_GSCAPTURE_FRAME");
+  const uint32_t presented = GsCountersGet().presented;
+  GsCountersMutable().presented = 0;  // a program's start: nothing presented yet
+  GsModeReset(false, kGsOutputNtsc, false);
+  GsCaptureOnPresent(1);
+  GsCountersMutable().presented = presented;
+  unsetenv("KORVO_GSCAPTURE");
+  const std::vector<uint8_t> rec = Slurp(path);
+  ASSERT_FALSE(rec.empty()) << "no recording of frame 1";
+  std::string why;
+  EXPECT_TRUE(GsCaptureReplay(rec.data(), rec.size(), &why)) << why;
+  std::remove(path.c_str());
 }
 
 // A recording whose bytes are cut short or broken is refused with a reason; nothing past its

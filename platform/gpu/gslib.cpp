@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/gpu/gs.h"
+#include "platform/gpu/gs_capture.h"
 
 namespace plat {
 namespace {
@@ -32,6 +33,9 @@ uint32_t GsBufferPages(uint32_t psm, int32_t width, int32_t height) {
 
 void GsModeReset(bool interlaced, int output, bool fieldRendering) {
   GsReset();
+  // The first frame has no frame presented before it: its recording starts with the
+  // processor's first set-up.
+  if (GsCountersGet().presented == 0) GsCaptureOnPresent(0);
   g_output.interlaced = interlaced;
   g_output.output = output;
   g_output.fieldRendering = fieldRendering;
