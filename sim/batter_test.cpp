@@ -592,6 +592,17 @@ TEST_F(BatterTest, TheBuntIsArmedByThePlaceInTheBattingOrderNotThePlayer) {
         EXPECT_EQ(b->BuntBool(), 0);
         g_director.state = 8;
         EXPECT_EQ(b->BuntBool(), c.arms) << "place " << c.position << ", player " << c.player;
+        // The pitch starts after the decision: he stays squared while the ball comes.
+        b->NewPitch();
+        g_director.state = 9;
+        EXPECT_EQ(b->BuntBool(), c.arms) << "place " << c.position << ", player " << c.player;
+        // Back in the box after a foul he decides again, with the count as it now stands.
+        Scorer().strikes = 2;
+        b->BatterResume();
+        g_director.state = 7;
+        b->BuntBool();
+        g_director.state = 9;
+        EXPECT_EQ(b->BuntBool(), 0) << "place " << c.position << ", player " << c.player;
         g_director.state = 0;
     }
 }
