@@ -194,6 +194,14 @@ int OpenFile(const char* name, int mode) {
   return Issued(plat::McOpen(s.port, s.slot, path, mode));
 }
 
+int OpenFileReplacing(const char* name, int mode, const char* replaced) {
+  s.operation = kOpOpen;
+  char path[64], old[64];
+  FilePath(path, name);
+  FilePath(old, replaced);
+  return Issued(plat::McOpenReplacing(s.port, s.slot, path, mode, old));
+}
+
 int CloseFile(int handle) {
   s.operation = kOpClose;
   return Issued(plat::McClose(handle));

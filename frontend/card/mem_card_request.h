@@ -49,6 +49,10 @@ int DirExists();
 int ListFiles();
 int MakeDir();
 int OpenFile(const char* name, int mode);
+// An open (code 5) of a file whose close puts it in the place of the file `replaced` of the
+// save directory: the card counts only one of them, and deletes the old one once the new
+// one is whole.
+int OpenFileReplacing(const char* name, int mode, const char* replaced);
 int CloseFile(int handle);
 int WriteFile(int handle, const void* data, int bytes);
 int ReadFile(int handle, void* buffer, int bytes);

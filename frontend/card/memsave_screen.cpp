@@ -81,6 +81,12 @@ const char* OperationName(int operation) {
   }
 }
 
+// The log's line for a card request of the check that ends in the card error.
+void CheckFailed(const char* file) {
+  std::printf("Memory card: the check's %s of %s answered %d (%s).\n", OperationName(MemCardRequest::Operation()), file,
+              MemCardRequest::Result(), CardTrouble(MemCardRequest::State()));
+}
+
 // The icon description read back by the check.
 uint8_t s_iconSysRead[kIconSysBytes];
 
@@ -262,7 +268,7 @@ void MemsaveScreen::Enter() {
   pendingFailure = 0;
   boxOpen = 0;
   overwrite = 0;
-  deleteOldAfter = 0;
+  replacing = 0;
   nextScreen = 0;
   exitCode = 0;
   for (MemsaveRow& r : rows) r = MemsaveRow{};
@@ -273,9 +279,13 @@ void MemsaveScreen::Enter() {
 
 // ---- listings ----
 
-void MemsaveScreen::RowsFromListing() {
+void MemsaveScreen::RowsFromListing(bool tell) {
   for (MemsaveRow& r : rows) r = MemsaveRow{};
   junkCount = 0;
+  // What is no save is passed over, and the check's listing names it and why.
+  auto passed = [&](const char* name, const char* why, const char* other) {
+    if (tell) std::printf("Memory card: %s in the save directory is passed over: %s%s.\n", name, why, other);
+  };
   for (int i = 0; i < MemCardRequest::EntryCount(); ++i) {
     const MemCardDirEntry* e = MemCardRequest::Entry(i);
     const char* name = e->Name();
@@ -285,9 +295,24 @@ void MemsaveScreen::RowsFromListing() {
       continue;
     }
     if (IsSupportFile(name)) continue;
+    if (e->Attributes() & plat::kMcAttrDirectory) {
+      passed(name, "it is a folder", "");
+      continue;
+    }
+    const std::string why = SaveFileNameProblem(name);
+    if (!why.empty()) {
+      passed(name, ("it is not a save name, " + why).c_str(), "");
+      continue;
+    }
     const SaveRowName n = SaveFileNameParse(name);
-    if (n.kind == 0) continue;
     MemsaveRow& r = rows[n.row];
+    if (r.kind != 0) {
+      // Names come in order: the row keeps the first, and the card keeps both.
+      char first[32];
+      SaveFileNameBuild(first, sizeof first, n.row, r.kind, r.type, r.name);
+      passed(name, "its row is taken by ", first);
+      continue;
+    }
     std::snprintf(r.name, sizeof r.name, "%s", n.name);
     r.kind = n.kind;
     r.type = n.type;
@@ -357,7 +382,7 @@ void MemsaveScreen::Check() {
         return;
       }
       if (valid) {
-        RowsFromListing();
+        RowsFromListing(true);
         if (junkCount > 0) {
           step = 0;
           checkStep = 3;
@@ -369,7 +394,7 @@ void MemsaveScreen::Check() {
       } else if (gameFiles) {
         // Saves are on the card: the missing support files are written again rather than
         // the whole directory going with them.
-        RowsFromListing();
+        RowsFromListing(true);
         SaveRecordBuild(Work());
         supportRepair = 1;
         checkStep = 10;
@@ -409,15 +434,24 @@ void MemsaveScreen::Check() {
     case 6:
       if (c == MC_OPENED && MemCardRequest::ReadFile(MemCardRequest::OpenHandle(), s_iconSysRead, kIconSysBytes))
         checkStep = 7;
-      else if (c == MC_FAILED) Notice(kCardError, 6);
+      else if (c == MC_FAILED) {
+        CheckFailed(kIconSysName);
+        Notice(kCardError, 6);
+      }
       return;
     case 7:
       if (c == MC_READ_DONE && MemCardRequest::CloseFile(MemCardRequest::OpenHandle())) checkStep = 8;
-      else if (c == MC_FAILED) Notice(kCardError, 6);
+      else if (c == MC_FAILED) {
+        CheckFailed(kIconSysName);
+        Notice(kCardError, 6);
+      }
       return;
     case 8:
       if (c == MC_CLOSED) IconSysChecked(IconSysProblem(s_iconSysRead, kIconSysBytes));
-      else if (c == MC_FAILED) Notice(kCardError, 6);
+      else if (c == MC_FAILED) {
+        CheckFailed(kIconSysName);
+        Notice(kCardError, 6);
+      }
       return;
     default: {
       // Support-file repair: 10 + 4 x file + (0 open, 1 write, 2 close, 3 done).
@@ -435,7 +469,10 @@ void MemsaveScreen::Check() {
         checkStep += 1;
       else if (sub == 2 && c == MC_WRITTEN && MemCardRequest::CloseFile(MemCardRequest::OpenHandle())) checkStep += 1;
       else if (sub == 3 && c == MC_CLOSED) checkStep += 1;
-      else if (c == MC_FAILED) Notice(kCardError, 6);
+      else if (c == MC_FAILED) {
+        CheckFailed(kNames[file]);
+        Notice(kCardError, 6);
+      }
       return;
     }
   }
@@ -470,6 +507,7 @@ void MemsaveScreen::Purge() {
   if (c == MC_WRONG_CARD) return FadeTo(8);
   if (c == MC_FAILED) {
     // A delete that failed would wait for ever: the card error, then the card again.
+    CheckFailed(purgeStep == 4 ? MemCardRequest::kSaveDir : "a file of the save directory");
     Notice(kCardError, 6);
     return;
   }
@@ -555,6 +593,10 @@ void MemsaveScreen::Browser() {
         return;
       }
       if (c == MC_FAILED || c == MC_FULL) {
+        std::printf("Memory card: the card's %s%s%s answered %d (%s).\n", OperationName(MemCardRequest::Operation()),
+                    MemCardRequest::Operation() == MemCardRequest::kOpDelete ? " of " : "",
+                    MemCardRequest::Operation() == MemCardRequest::kOpDelete ? oldFileName : "", MemCardRequest::Result(),
+                    CardTrouble(c));
         Notice(kCardError, 6);
         return;
       }
@@ -636,23 +678,21 @@ void MemsaveScreen::Browser() {
       BoxOpen(kWaitBox);
       if (rows[row].kind != 0) {
         SaveFileNameBuild(oldFileName, sizeof oldFileName, row, rows[row].kind, rows[row].type, rows[row].name);
-        const bool sameName = std::strcmp(oldFileName, fileName) == 0;
-        // Both fit: the new file first, so that a failure on the way leaves the old one.
+        // The new file first, whatever the room: the card counts it in the old one's place
+        // and deletes the old one only once the new one is whole, so that a failure or a
+        // kill on the way always leaves one of them to load.
         overwrite = 0;
-        if (sameName || SaveFits(MemCardRequest::FreeKb(), true, 0)) {
-          deleteOldAfter = sameName ? 0 : 1;
-          browserStep = 2;
-        } else {
-          overwrite = 1;
-          browserStep = 22;
-        }
+        replacing = std::strcmp(oldFileName, fileName) != 0 ? 1 : 0;
+        browserStep = 2;
       } else {
         browserStep = directoryExists ? 2 : 6;
       }
       return;
     }
     case 2:
-      if (MemCardRequest::OpenFile(fileName, 0x203)) browserStep = 3;
+      if (replacing ? MemCardRequest::OpenFileReplacing(fileName, 0x203, oldFileName)
+                    : MemCardRequest::OpenFile(fileName, 0x203))
+        browserStep = 3;
       return;
     case 3:
       if (c == MC_OPENED && MemCardRequest::WriteFile(MemCardRequest::OpenHandle(), work, recordSize)) browserStep = 4;
@@ -662,12 +702,7 @@ void MemsaveScreen::Browser() {
       return;
     case 5:
       if (c != MC_CLOSED) return;
-      if (deleteOldAfter) {
-        deleteOldAfter = 0;
-        finishAfterDelete = 1;
-        browserStep = 22;
-        return;
-      }
+      replacing = 0;
       pendingFailure = 0;
       directoryExists = 1;
       Notice(kSaveDone, 5);
@@ -704,7 +739,7 @@ void MemsaveScreen::Browser() {
       return;
     case 20:
       if (c == MC_DIR_LISTED) {
-        RowsFromListing();
+        RowsFromListing(false);
         ListRefresh();
         browserStep = 0;
       } else if (c == MC_DIR_MISSING) {
@@ -733,14 +768,6 @@ void MemsaveScreen::Browser() {
       return;
     case 23:
       if (c != MC_DELETED) return;
-      if (finishAfterDelete) {
-        finishAfterDelete = 0;
-        pendingFailure = 0;
-        directoryExists = 1;
-        Notice(kSaveDone, 5);
-        ListRefresh();
-        return;
-      }
       if (overwrite) {
         overwrite = 0;
         browserStep = 2;

@@ -54,8 +54,7 @@ class MemsaveScreen : public FeBaseScreen {
   int32_t titleText = -1, messageText = -1, fileList = -1, directoryLine = -1, header = -1;
   int32_t titleBox = -1, frameBox = -1;  // the title's box and the frame behind the browser
   int32_t counter = 0, nextState = 0;
-  int32_t deleteOldAfter = 0;     // an overwrite that writes the new file first
-  int32_t finishAfterDelete = 0;  // ... and then deletes the old one, which ends the job
+  int32_t replacing = 0;  // the save's new file takes the place of the row's old one
   int32_t supportRepair = 0;   // 1 once this check wrote the support files again
   int32_t iconSysRepair = 0;   // 1 once this check wrote a damaged icon description again
   FileScroll scroll;
@@ -68,7 +67,7 @@ class MemsaveScreen : public FeBaseScreen {
   void BoxOpen(int templateNumber);
   int BoxAnswer();
   void Notice(int templateNumber, int which);
-  void RowsFromListing();
+  void RowsFromListing(bool tell);
   bool SupportFilesListed(bool* gameFiles) const;
   void BrowserShow();
   void ListRefresh();

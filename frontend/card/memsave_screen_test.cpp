@@ -47,6 +47,12 @@ int OptionEvent(int, const void* payload, uint64_t) {
 
 std::string Dir() { return plat::McHostSlotFolder(0, 0) + "/root/" + MemCardRequest::kSaveDir; }
 
+int OccupiedRowsOf(const MemsaveScreen& s) {
+  int n = 0;
+  for (const MemsaveRow& r : s.rows) n += r.kind != 0;
+  return n;
+}
+
 std::vector<uint8_t> Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -539,6 +545,89 @@ TEST_F(Browser, AProcessEndingMidSaveLeavesTheEarlierSave) {
   EXPECT_EQ(LoadAfresh(6), std::make_pair(1, 2));
   EXPECT_EQ(Bytes(Dir() + "/011Old"), old);
   EXPECT_FALSE(fs::exists(Dir() + "/111New"));
+}
+
+// A save under a new name over an occupied row, on a card with room for the save but not
+// for both files: the old file stays until the new one is whole, so a kill at any change
+// the save makes to the card's folder leaves a save that the next start loads, and never
+// two files in the row once it has started.
+TEST_F(Browser, ANewNameOverARowKilledAnywhereLeavesASaveThatLoads) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 2);
+  Save(s, "Old");
+  NoticeOk(s);
+  plat::McHostInsert(0, 0, plat::McCardDesc{plat::kMcKindConsole, true, 100});
+  const fs::path card = plat::McHostSlotFolder(0, 0), kept = card.string() + "-kept";
+  fs::remove_all(kept);
+  fs::copy(card, kept, fs::copy_options::recursive);
+  int finishedAt = 0;
+  for (int n = 1; n < 60 && finishedAt == 0; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    fs::remove_all(card);
+    fs::copy(kept, card, fs::copy_options::recursive);
+    plat::McHostReset();
+    MemCardRequest::Start();
+    SetGameSetting(LowMem_Settings(), 5, 6);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      plat::McHostEndAtChange(n);
+      Save(s, "New", 0);
+      _exit(s.state == 3 && s.notice == 5 ? 3 : 4);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the save failed";
+    if (WEXITSTATUS(status) == 3) finishedAt = n;
+    const bool both = fs::exists(Dir() + "/011Old") && fs::exists(Dir() + "/011New") &&
+                      fs::file_size(Dir() + "/011New") == size_t(kSaveAllBytes);
+    EXPECT_EQ(plat::McHostReplaced(card).size(), both ? 1u : 0u);
+    // The next start: one file in the row, and it loads (setting 5 is the old save's 2 or the
+    // new one's 6).
+    const std::pair<int, int> loaded = LoadAfresh(9);
+    EXPECT_EQ(loaded.first, 1);
+    EXPECT_TRUE(loaded.second == 2 || loaded.second == 6) << loaded.second;
+    EXPECT_NE(fs::exists(Dir() + "/011Old"), fs::exists(Dir() + "/011New"));
+    EXPECT_EQ(fs::exists(Dir() + "/011New") ? 6 : 2, loaded.second);
+  }
+  EXPECT_GT(finishedAt, 8) << "the kills covered the save's every change";
+  fs::remove_all(kept);
+}
+
+// What the check's listing finds in the save directory besides the support files and the
+// saves is passed over and named in the log with why; the saves load as ever.
+TEST_F(Browser, WhatIsNoSaveIsPassedOverByName) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 3);
+  Save(s, "Good");
+  NoticeOk(s);
+  const std::vector<uint8_t> good = Bytes(Dir() + "/011Good");
+  auto write = [&](const char* name) {
+    std::ofstream(Dir() + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), long(good.size()));
+  };
+  write("x22A");
+  write("012Later");  // row 1 again, after 011Good in name order
+  write("README");
+  fs::create_directory(Dir() + "/311Dir");
+  plat::McHostReset();
+  MemCardRequest::Start();
+  MemsaveScreen fresh;
+  fresh.previousScreen = 0;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Until(fresh, 15, 0, 600));
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (const char* line : {"Memory card: x22A in the save directory is passed over: it is not a save name, its row is not a digit.\n",
+                           "Memory card: 012Later in the save directory is passed over: its row is taken by 011Good.\n",
+                           "Memory card: README in the save directory is passed over: it is not a save name, its row is not a digit.\n",
+                           "Memory card: 311Dir in the save directory is passed over: it is a folder.\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  EXPECT_STREQ(fresh.rows[0].name, "Good");
+  EXPECT_EQ(fresh.rows[3].kind, 0) << "a folder is no row";
+  EXPECT_EQ(OccupiedRowsOf(fresh), 1);
+  SetGameSetting(LowMem_Settings(), 5, 9);
+  EXPECT_EQ(Load(fresh, 0), 1);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 3);
 }
 
 TEST_F(Browser, CardTroubleByState) {
