@@ -520,17 +520,22 @@ bool NameValid(const std::string& n) {
 }
 
 // "/A", "/A/B" (and with `wildcard`, "/A/*" or "/*"): the components; false for anything else.
-bool PathSplit(const char* path, std::vector<std::string>* parts, bool* all, bool wildcard) {
+bool PathSplit(const char* path, std::vector<std::string>* parts, bool* all, bool wildcard,
+               std::string* prefix = nullptr) {
   if (path == nullptr || path[0] != '/' || std::strlen(path) > 63) return false;
   parts->clear();
   *all = false;
+  if (prefix != nullptr) prefix->clear();
   std::string s(path + 1);
   size_t at = 0;
   for (;;) {
     const size_t slash = s.find('/', at);
     const std::string part = s.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
-    if (slash == std::string::npos && wildcard && part == "*") {
+    // "*" lists a folder; "BEGINNING*" only the names that begin so.
+    if (slash == std::string::npos && wildcard && !part.empty() && part.find('*') == part.size() - 1 &&
+        (part.size() == 1 || NameValid(part.substr(0, part.size() - 1)))) {
       *all = true;
+      if (prefix != nullptr) *prefix = part.substr(0, part.size() - 1);
       break;
     }
     if (!NameValid(part)) return false;
@@ -860,7 +865,8 @@ int RunList(const Pending& p) {
   if (int bad = CardProblem(p.port, p.slot)) return bad;
   std::vector<std::string> parts;
   bool all = false;
-  if (!PathSplit(p.path.c_str(), &parts, &all, true)) return kMcNotFound;
+  std::string prefix;
+  if (!PathSplit(p.path.c_str(), &parts, &all, true, &prefix)) return kMcNotFound;
   const std::string target = HostPath(p.port, p.slot, parts);
   std::error_code ec;
   int n = 0;
@@ -875,13 +881,14 @@ int RunList(const Pending& p) {
     return n;
   }
   if (!fs::is_directory(target, ec)) return kMcNotFound;
-  if (!parts.empty()) {
+  if (!parts.empty() && prefix.empty()) {
     add(".", 0, kMcAttrDirectory);
     add("..", 0, kMcAttrDirectory);
   }
   // Listed in name order, so that a listing is the same on every machine.
   std::vector<fs::directory_entry> entries;
-  for (const auto& e : fs::directory_iterator(target, ec)) entries.push_back(e);
+  for (const auto& e : fs::directory_iterator(target, ec))
+    if (e.path().filename().string().compare(0, prefix.size(), prefix) == 0) entries.push_back(e);
   std::sort(entries.begin(), entries.end(),
             [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
   for (const auto& e : entries) {

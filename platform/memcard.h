@@ -20,7 +20,8 @@
 // formatted card), -2 (a new unformatted one) or -10 (no card).
 //
 // Names are at most 31 bytes, without "/", and never "." or ".."; a path is "/NAME",
-// "/NAME/NAME" or, for listings, ends in "/*". Free space is the capacity less the bytes of
+// "/NAME/NAME" or, for listings, ends in "/*" (every entry, "." and ".." first in a folder)
+// or "/BEGINNING*" (the entries whose names begin so). Free space is the capacity less the bytes of
 // every file, in whole kilobytes rounded down; directories take no space.
 //
 // A file being written goes to a temporary file in the slot's tmp/ folder (outside root/);

@@ -465,7 +465,9 @@ TEST_F(MemCard, AReplacementKilledAnywhereLeavesOneWholeFile) {
                           std::filesystem::file_size(root + "NEW") == 3000;
     // Both whole: the old one is named replaced; otherwise nothing is.
     EXPECT_EQ(replaced.size(), hasOld && newWhole ? 1u : 0u);
-    if (!replaced.empty()) EXPECT_EQ(replaced[0].old, "/S/OLD");
+    if (!replaced.empty()) {
+      EXPECT_EQ(replaced[0].old, "/S/OLD");
+    }
     McHostReset();
     McInit();  // the next program's start
     if (newWhole) {

@@ -279,9 +279,11 @@ void MemsaveScreen::Enter() {
 
 // ---- listings ----
 
-void MemsaveScreen::RowsFromListing(bool tell) {
-  for (MemsaveRow& r : rows) r = MemsaveRow{};
-  junkCount = 0;
+void MemsaveScreen::RowsFromListing(bool tell, bool merge) {
+  if (!merge) {
+    for (MemsaveRow& r : rows) r = MemsaveRow{};
+    junkCount = 0;
+  }
   // What is no save is passed over, and the check's listing names it and why.
   auto passed = [&](const char* name, const char* why, const char* other) {
     if (tell) std::printf("Memory card: %s in the save directory is passed over: %s%s.\n", name, why, other);
@@ -291,7 +293,8 @@ void MemsaveScreen::RowsFromListing(bool tell) {
     const char* name = e->Name();
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     if (!(e->Attributes() & (plat::kMcAttrDirectory | plat::kMcAttrClosed))) {
-      if (junkCount < 18) junk[junkCount++] = i;
+      // Broken entries are deleted by their place in the first listing's table.
+      if (!merge && junkCount < 18) junk[junkCount++] = i;
       continue;
     }
     if (IsSupportFile(name)) continue;
@@ -306,6 +309,7 @@ void MemsaveScreen::RowsFromListing(bool tell) {
     }
     const SaveRowName n = SaveFileNameParse(name);
     MemsaveRow& r = rows[n.row];
+    if (r.kind != 0 && merge && r.kind == n.kind && r.type == n.type && std::strcmp(r.name, n.name) == 0) continue;
     if (r.kind != 0) {
       // Names come in order: the row keeps the first, and the card keeps both.
       char first[32];
@@ -320,19 +324,28 @@ void MemsaveScreen::RowsFromListing(bool tell) {
   }
 }
 
-bool MemsaveScreen::SupportFilesListed(bool* gameFiles) const {
-  bool icon = false, model = false, marker = false;
-  *gameFiles = false;
+bool MemsaveScreen::SupportFilesListed(bool* gameFiles, bool merge) {
+  if (!merge) {
+    for (int32_t& seen : supportSeen) seen = 0;
+    iconSysListed = -1;
+    *gameFiles = false;
+  }
   for (int i = 0; i < MemCardRequest::EntryCount(); ++i) {
     const MemCardDirEntry* e = MemCardRequest::Entry(i);
     const char* name = e->Name();
     const bool closed = (e->Attributes() & plat::kMcAttrClosed) != 0;
-    if (std::strcmp(name, kIconSysName) == 0) icon = closed;
-    else if (std::strcmp(name, kIconFileName) == 0) model = closed;
-    else if (std::strcmp(name, MemCardRequest::kSaveDir) == 0) marker = closed;
-    else if (closed && SaveFileNameParse(name).kind != 0) *gameFiles = true;
+    if (std::strcmp(name, kIconSysName) == 0) {
+      supportSeen[0] = closed;
+      iconSysListed = int(e->Size());
+    } else if (std::strcmp(name, kIconFileName) == 0) {
+      supportSeen[1] = closed;
+    } else if (std::strcmp(name, MemCardRequest::kSaveDir) == 0) {
+      supportSeen[2] = closed;
+    } else if (closed && !(e->Attributes() & plat::kMcAttrDirectory) && SaveFileNameParse(name).kind != 0) {
+      *gameFiles = true;
+    }
   }
-  return icon && model && marker;
+  return supportSeen[0] && supportSeen[1] && supportSeen[2];
 }
 
 // ---- state 11: check the save directory ----
@@ -345,6 +358,7 @@ void MemsaveScreen::Check() {
   if (c == MC_FULL) return FadeTo(12);
   switch (checkStep) {
     case 0:
+      gathered = 0;
       if (MemCardRequest::DirExists()) checkStep = 1;
       return;
     case 1:
@@ -363,26 +377,52 @@ void MemsaveScreen::Check() {
       // Every answer of the listing ends the wait: a listing that failed, or one that finds
       // no directory where the query found one (its name taken by a file, or the directory
       // gone in between), gives the card error, then the card again.
-      if (c == MC_FAILED || c == MC_DIR_MISSING) {
+      // (After the looking-up, what was gathered is judged whatever the card state is now.)
+      const bool lookedUp = gathered && step >= 3 + kSaveRows;
+      if (!lookedUp && (c == MC_FAILED || c == MC_DIR_MISSING)) {
         std::printf("Memory card: the save directory %s was found, but its listing %s.\n", MemCardRequest::kSaveDir,
                     c == MC_FAILED ? "failed" : "answers that it is missing");
         Notice(kCardError, 6);
         return;
       }
-      if (c != MC_DIR_LISTED) return;
-      bool gameFiles = false;
-      const bool valid = SupportFilesListed(&gameFiles);
-      // A listing that filled the table may have left the support files out (the card lists
-      // in name order, and others' files can come first): writing them again would list
-      // the same and repair for ever, and deleting the directory would take files never
-      // seen. So would a repair whose files still do not list. Both end in the card error.
-      const bool cut = MemCardRequest::EntryCount() >= MemCardRequest::kDirEntries;
-      if (!valid && (cut || (gameFiles && supportRepair != 0))) {
+      if (!lookedUp && c != MC_DIR_LISTED) return;
+      bool gameFiles = gameFilesSeen != 0;
+      bool valid = supportSeen[0] && supportSeen[1] && supportSeen[2];
+      if (!gathered) valid = SupportFilesListed(&gameFiles, false);
+      // A listing that filled the table may have left support files and saves out (the card
+      // lists in name order, and others' files can come first): its broken entries go
+      // first, then each support file and each row's saves are looked up on their own.
+      if (MemCardRequest::EntryCount() >= MemCardRequest::kDirEntries && !gathered) {
+        RowsFromListing(true, false);
+        if (junkCount > 0) {
+          step = 0;
+          checkStep = 3;
+          return;
+        }
+        std::printf("Memory card: the save directory holds more than the %d entries a listing takes; its support files and "
+                    "saves are looked up by name.\n", MemCardRequest::kDirEntries);
+        gathered = 1;
+        gameFilesSeen = gameFiles ? 1 : 0;
+        step = 0;
+        checkStep = 30;
+        return;
+      }
+      // Support files that still do not list after a repair would be repaired for ever;
+      // with more entries than a listing takes and no save among them, deleting the
+      // directory would take files never seen. Both end in the card error.
+      if (!valid && ((gathered && !gameFiles) || (gameFiles && supportRepair != 0))) {
+        std::printf("Memory card: the save directory lacks %s%s%s%s.\n", supportSeen[0] ? "" : " icon.sys",
+                    supportSeen[1] ? "" : " slime1.ico", supportSeen[2] ? "" : " its marker",
+                    gameFiles ? " after they were written again" : " and holds no save among entries never listed whole");
         Notice(kCardError, 6);
         return;
       }
+      if (valid && gathered) {
+        checkStep = 5;
+        return;
+      }
       if (valid) {
-        RowsFromListing(true);
+        RowsFromListing(true, false);
         if (junkCount > 0) {
           step = 0;
           checkStep = 3;
@@ -394,7 +434,7 @@ void MemsaveScreen::Check() {
       } else if (gameFiles) {
         // Saves are on the card: the missing support files are written again rather than
         // the whole directory going with them.
-        RowsFromListing(true);
+        if (!gathered) RowsFromListing(true, false);
         SaveRecordBuild(Work());
         supportRepair = 1;
         checkStep = 10;
@@ -421,10 +461,48 @@ void MemsaveScreen::Check() {
         // The listing's table still holds the names: the next junk entry is deleted next.
       }
       return;
+    case 30: {
+      // The looking-up of a listing too long for the table: the three support files by
+      // name, then the saves of each row by their row digit.
+      static const char* const kSupport[3] = {kIconSysName, kIconFileName, MemCardRequest::kSaveDir};
+      if (step >= 3 + kSaveRows) {
+        checkStep = 2;
+        return;
+      }
+      char pattern[32];
+      if (step < 3) std::snprintf(pattern, sizeof pattern, "%s", kSupport[step]);
+      else std::snprintf(pattern, sizeof pattern, "%d*", step - 3);
+      const int listings = MemCardRequest::Listings();
+      if (MemCardRequest::ListMatching(pattern)) {
+        listingsBefore = listings;
+        checkStep = 31;
+      }
+      return;
+    }
+    case 31:
+      if (MemCardRequest::Listings() == listingsBefore) {
+        if (c == MC_FAILED) {
+          CheckFailed("the save directory's entries");
+          Notice(kCardError, 6);
+        }
+        return;
+      }
+      if (c != MC_DIR_LISTED) {
+        CheckFailed("the save directory's entries");
+        Notice(kCardError, 6);
+        return;
+      }
+      {
+        bool gameFiles = false;
+        SupportFilesListed(&gameFiles, true);
+        if (gameFiles) gameFilesSeen = 1;
+        RowsFromListing(true, true);
+      }
+      ++step;
+      checkStep = 30;
+      return;
     case 5: {
-      int listed = -1;
-      for (int i = 0; i < MemCardRequest::EntryCount(); ++i)
-        if (std::strcmp(MemCardRequest::Entry(i)->Name(), kIconSysName) == 0) listed = int(MemCardRequest::Entry(i)->Size());
+      const int listed = iconSysListed;
       if (listed == kIconSysBytes) {
         if (MemCardRequest::OpenFile(kIconSysName, 1)) checkStep = 6;
         return;
@@ -735,11 +813,16 @@ void MemsaveScreen::Browser() {
   }
   switch (browserStep) {
     case 19:
+      // A directory longer than a listing is looked at again by the whole check.
+      if (gathered) {
+        FadeTo(10);
+        return;
+      }
       if (MemCardRequest::ListFiles()) browserStep = 20;
       return;
     case 20:
       if (c == MC_DIR_LISTED) {
-        RowsFromListing(false);
+        RowsFromListing(false, false);
         ListRefresh();
         browserStep = 0;
       } else if (c == MC_DIR_MISSING) {
@@ -972,6 +1055,7 @@ int MemsaveScreen::Update() {
       checkStep = 0;
       supportRepair = 0;
       iconSysRepair = 0;
+      gathered = 0;
       state = 11;
       return 0;
     case 11:

@@ -275,14 +275,14 @@ TEST_F(Browser, AMissingSupportFileIsWrittenAgainWhenSavesAreThere) {
 }
 
 // A save folder with twenty files of others beside the game's own: the card lists 18
-// entries in name order. Where the game's support files still list, LOAD GAME shows the
-// save; where the others push them out of the listing, it ends in the card error rather
-// than writing them again for ever at "Accessing Memory Card", and deletes nothing.
-TEST_F(Browser, AFolderOfTwentyOtherFilesShowsTheSaveOrEndsInTheCardError) {
+// entries in name order. Whether the game's support files still list or the others push
+// them out of the listing, LOAD GAME shows the save (looked up by name), and deletes
+// nothing.
+TEST_F(Browser, AFolderOfTwentyOtherFilesShowsTheSave) {
   const struct {
     const char* prefix;  // of the others' names
-    bool listed;         // the support files fit in the listing
-  } cases[] = {{"zz", true}, {"f", false}};
+    bool listed;         // the save shows
+  } cases[] = {{"zz", true}, {"f", true}};
   for (const auto& c : cases) {
     fs::remove_all(plat::McHostSlotFolder(0, 0));
     plat::McHostReset();
@@ -301,10 +301,10 @@ TEST_F(Browser, AFolderOfTwentyOtherFilesShowsTheSaveOrEndsInTheCardError) {
       ++frames;
     }
     if (c.listed) {
-      EXPECT_EQ(fresh.state, 15) << c.prefix;
+      EXPECT_EQ(fresh.state, 15) << c.prefix << " check step " << fresh.checkStep << " step " << fresh.step;
       EXPECT_EQ(fresh.rows[0].kind, 1) << c.prefix;
     } else {
-      ASSERT_EQ(fresh.state, 3) << c.prefix << ": still accessing after " << frames << " frames";
+      ASSERT_EQ(fresh.state, 3) << c.prefix << ": still accessing after " << frames << " frames, check step " << fresh.checkStep << " step " << fresh.step;
       EXPECT_EQ(fresh.notice, 6) << c.prefix;
     }
     int left = 0;
@@ -628,6 +628,48 @@ TEST_F(Browser, WhatIsNoSaveIsPassedOverByName) {
   SetGameSetting(LowMem_Settings(), 5, 9);
   EXPECT_EQ(Load(fresh, 0), 1);
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 3);
+}
+
+// Twenty names that sort before the support files fill the listing's table: the check
+// looks the support files and each row's saves up by name, names what it passed over, and
+// LOAD GAME and a save work as on any card.
+TEST_F(Browser, MoreEntriesThanAListingTakesStillFindTheSaves) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 3);
+  Save(s, "Good");
+  NoticeOk(s);
+  for (int i = 0; i < 20; ++i) std::ofstream(Dir() + "/Ax" + std::to_string(10 + i)) << "other";
+  std::ofstream(Dir() + "/00x") << "other";
+  plat::McHostReset();
+  MemCardRequest::Start();
+  MemsaveScreen fresh;
+  fresh.previousScreen = 0;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Until(fresh, 15, 0, 600));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Memory card: the save directory holds more than the 18 entries a listing takes; its support files "
+                     "and saves are looked up by name.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Memory card: 00x in the save directory is passed over: it is not a save name, its kind is not a "
+                     "digit from 1 to 5.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Error while accessing"), std::string::npos);
+  EXPECT_STREQ(fresh.rows[0].name, "Good");
+  EXPECT_EQ(OccupiedRowsOf(fresh), 1);
+  SetGameSetting(LowMem_Settings(), 5, 9);
+  EXPECT_EQ(Load(fresh, 0), 1);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 3);
+  // A save into row 3, and the browser that follows it shows both rows.
+  MemsaveScreen saver;
+  Save(saver, "More", 2);
+  EXPECT_EQ(saver.notice, 5);
+  NoticeOk(saver);
+  EXPECT_TRUE(Until(saver, 15, 0, 600));
+  EXPECT_STREQ(saver.rows[0].name, "Good");
+  EXPECT_STREQ(saver.rows[2].name, "More");
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(fs::exists(Dir() + "/Ax" + std::to_string(10 + i))) << "the others stay";
 }
 
 TEST_F(Browser, CardTroubleByState) {
