@@ -192,7 +192,9 @@ FILE* TempCreate(int port, int slot, const std::string& name, std::string* path,
   fs::create_directories(SlotFolder(port, slot) + "/tmp", ec);
   *path = SlotFolder(port, slot) + "/tmp/" + std::to_string(::getpid()) + "-" + name;
   if ((*error = FaultAt(McStep::kTempOpen)) != 0) return nullptr;
-  const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Readable as the user's other files are (the umask decides), so that a card saved by one
+  // user can be read by another who may read that user's files.
+  const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     *error = errno;
     return nullptr;
@@ -416,7 +418,7 @@ int ReplaceRecordWrite(int port, int slot, const std::string& newFile, const std
   fs::create_directories(fs::path(record).parent_path(), ec);
   const std::string temp = folder + "/tmp/" + std::to_string(::getpid()) + "-" + std::to_string(host.tempSerial++) + "-replace";
   const std::string text = InRoot(port, slot, oldFile) + "\n" + std::to_string(size) + " " + std::to_string(hash) + "\n";
-  const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   Change();
   int error = 0;
@@ -468,7 +470,7 @@ int UnfinishedCreate(int port, int slot, const std::string& file) {
   int error = statted != 0 ? errno : 0;
   if (error == 0) {
     const std::string text = Identity(st) + "\n";
-    const int m = ::open(markTemp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    const int m = ::open(markTemp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
     if (m < 0) {
       error = errno;
     } else {
@@ -681,7 +683,14 @@ int RunOpen(const Pending& p) {
     if (!exists) {
       // Listed from now on, as not closed properly, until the close renames it whole.
       if (const int error = UnfinishedCreate(p.port, p.slot, file)) {
-        SaveFailed(h, McStep::kTempOpen, error);
+        const std::string marks = SlotFolder(p.port, p.slot) + "/open";
+        if (fs::exists(marks, ec) && !fs::is_directory(marks, ec)) {
+          std::fprintf(stderr, "memory card %d-%d: %s was not saved: the card's record of unfinished files %s is not a "
+                       "folder; the earlier version stays\n", p.port, p.slot, InRoot(p.port, p.slot, file).c_str(),
+                       marks.c_str());
+        } else {
+          SaveFailed(h, McStep::kTempOpen, error);
+        }
         h = Handle{};
         return FailureCode(error);
       }

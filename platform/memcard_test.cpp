@@ -545,6 +545,54 @@ TEST_F(MemCard, EntriesThatHoldNoReadableFileAreNamed) {
   std::filesystem::remove(dir + "HUGE");
 }
 
+// A file another user cannot read (run as that user when the test runs as root, whom no
+// mode stops) is named with the reason at its open, which fails; a record of unfinished
+// files that is a file is named as such when a new file cannot be made.
+TEST_F(MemCard, UnreadableFilesAndABrokenRecordAreNamed) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  ASSERT_EQ(WriteFile("/S/SAVED", std::vector<uint8_t>(10, 1)), 10);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(std::filesystem::status(McHostSlotFolder(0, 0) + "/root/S/SAVED").permissions(),
+            std::filesystem::perms(0666 & ~mask))
+      << "saved as the user's other files are";
+  const std::string locked = McHostSlotFolder(0, 0) + "/root/S/LOCKED";
+  std::ofstream(locked) << "bytes";
+  ::chmod(locked.c_str(), 0);
+  std::fflush(nullptr);
+  const std::string said = McHostSlotFolder(0, 0) + "-said";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (std::freopen(said.c_str(), "w", stderr) == nullptr) _exit(6);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(5);
+    McHostReset();
+    McInit();
+    int command = 0, result = 0;
+    if (McOpen(0, 0, "/S/LOCKED", kMcRead) != 0 || McSync(&command, &result) != 1) _exit(7);
+    std::fflush(stderr);
+    _exit(result == kMcNotFound ? 0 : 8);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(FileText(said).find("memory card 0-0: /S/LOCKED cannot be opened: not readable (Permission denied)\n"),
+            std::string::npos)
+      << FileText(said);
+  ::unlink(said.c_str());
+
+  std::filesystem::remove_all(McHostSlotFolder(0, 0) + "/open");
+  std::ofstream(McHostSlotFolder(0, 0) + "/open") << "not a folder";
+  ::testing::internal::CaptureStderr();
+  const int h = Done(McOpen(0, 0, "/S/NEW", kMcRead | kMcWrite | kMcCreate));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(h, kMcNotFound);
+  EXPECT_NE(told.find("memory card 0-0: /S/NEW was not saved: the card's record of unfinished files " +
+                      McHostSlotFolder(0, 0) + "/open is not a folder; the earlier version stays\n"),
+            std::string::npos)
+      << told;
+}
+
 TEST_F(MemCard, PadScriptPutsCardsInAndTakesThemOut) {
   std::string error;
   const struct {

@@ -21,8 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string McReadRun(const std::string& state, int* status) {
-  const std::string cmd = "KORVO_STATE='" + state + "' '" + std::string(KORVO_BUILD_DIR) + "/bin/mcread' 2>&1";
+// mcread on a card folder; with `asOther`, as another user than the one who made the card
+// (root reads every file whatever its mode, so a test run as root runs it as nobody).
+std::string McReadRun(const std::string& state, int* status, bool asOther = false) {
+  const std::string as = asOther && ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string cmd = "KORVO_STATE='" + state + "' " + as + "'" + std::string(KORVO_BUILD_DIR) + "/bin/mcread' 2>&1";
   std::string out;
   FILE* p = ::popen(cmd.c_str(), "r");
   char buf[512];
@@ -146,6 +149,10 @@ TEST(McRead, AgreesWithTheGameOnEveryEntry) {
          std::ofstream(d) << "a file";
          (void)sl;
        }, 1, "card 0-0: BAKZQP-43156ZOR is not a directory (a file takes its name): the game answers the card error\n"},
+      {"a file no one else may read", [](const fs::path&, const fs::path& d) {
+         fs::copy_file(d / "011Good", d / "511Locked");
+         ::chmod((d / "511Locked").c_str(), 0);
+       }, 1, "383824 bytes not readable (Permission denied) (511Locked)\n"},
       {"the record of unfinished files is a file", [](const fs::path& sl, const fs::path&) { std::ofstream(sl / "open") << "x"; },
        1, "its record of unfinished files"},
   };
@@ -154,7 +161,7 @@ TEST(McRead, AgreesWithTheGameOnEveryEntry) {
     fresh();
     c.make(slot, dir);
     int status = -1;
-    const std::string out = McReadRun(state.string(), &status);
+    const std::string out = McReadRun(state.string(), &status, true);
     EXPECT_EQ(status, c.status) << out;
     EXPECT_NE(out.find(c.said), std::string::npos) << out;
     if (c.status == 0) {
