@@ -10,7 +10,8 @@
 //   row), and so is the old file of a replacement a process ending left on the card
 //   ("replaced by", deleted at the next start). Then the support files and whether each is
 //   there (icon.sys "damaged" with why, when the game's check would write it again). Files
-//   the card created and never closed are listed as "not closed". The exit status is 1
+//   the card created and never closed are listed as "not closed" under "-." (no row: the
+//   game's check deletes them). The exit status is 1
 //   when a game file fails, when the save directory's name is taken by something else, or
 //   when the card's record of unfinished files is not a folder.
 // It only reads the card's folder: it neither makes the state folder nor takes its lock.
@@ -126,9 +127,12 @@ int main(int argc, char** argv) {
       if (why.empty()) why = SaveKindProblem(bytes.data(), row.kind);
       if (!why.empty()) verdict = "refused: " + why;
     }
-    if (verdict != "good sum") ++bad;
-    std::printf("%d. %-8s %-15s kind %d %7ju bytes %s (%s)\n", row.row + 1, row.name, SaveTypeLabel(row.type),
-                row.kind, size, verdict.c_str(), name.c_str());
+    // A file never closed is no row either: the game's check deletes it.
+    if (verdict != "good sum" && closed) ++bad;
+    if (closed) std::printf("%d. ", row.row + 1);
+    else std::printf("-. ");
+    std::printf("%-8s %-15s kind %d %7ju bytes %s (%s)\n", row.name, SaveTypeLabel(row.type), row.kind, size,
+                verdict.c_str(), name.c_str());
   }
   // The icon description as the game's check reads it (which writes a damaged one again).
   std::string icon = support[0] ? "present" : "MISSING";

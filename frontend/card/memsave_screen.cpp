@@ -451,7 +451,10 @@ void MemsaveScreen::Check() {
         return;
       }
       const MemCardDirEntry* e = MemCardRequest::Entry(junk[step]);
-      if (e != nullptr && MemCardRequest::DeleteFile(e->Name())) checkStep = 4;
+      if (e != nullptr && MemCardRequest::DeleteFile(e->Name())) {
+        std::printf("Memory card: %s in the save directory was never closed; it is deleted.\n", e->Name());
+        checkStep = 4;
+      }
       return;
     }
     case 4:
@@ -925,6 +928,7 @@ void MemsaveScreen::Browser() {
       CreatedPlayersRecompute(RatioTable::Create());
       CreatedPlayersRecompute(RatioTable::Create());
       nextScreen = SaveNextScreen(rows[row].kind);
+      std::printf("Load of %s done: screen %d follows.\n", fileName, int(nextScreen));
       Leave(1);
       return;
     }
