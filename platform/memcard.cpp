@@ -644,7 +644,10 @@ int RunOpen(const Pending& p) {
   const std::string file = HostPath(p.port, p.slot, parts);
   std::error_code ec;
   if (!fs::is_directory(fs::path(file).parent_path(), ec)) return kMcNotFound;
-  if (fs::is_directory(file, ec) || !PlainFileOrNone(file)) return kMcNotFound;
+  if (fs::is_directory(file, ec) || !PlainFileOrNone(file)) {
+    Told(p.port, p.slot, file, "cannot be opened", fs::is_directory(file, ec) ? "it is a folder" : "not a plain file");
+    return kMcNotFound;
+  }
   int free = -1;
   for (int i = 0; i < kHandles; ++i)
     if (!host.handles[i].used) {

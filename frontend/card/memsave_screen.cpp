@@ -896,7 +896,7 @@ void MemsaveScreen::Browser() {
       // the work area holds one record.
       SaveFileNameBuild(fileName, sizeof fileName, row, r.kind, r.type, r.name);
       if (r.size != kSaveAllBytes) {
-        std::printf("Load of %s refused: the card lists it at %d bytes, not %d.\n", fileName, int(r.size), kSaveAllBytes);
+        std::printf("Load of %s refused: the card lists it at %u bytes, not %d.\n", fileName, uint32_t(r.size), kSaveAllBytes);
         Notice(kLoadFailed, 1);
         return;
       }

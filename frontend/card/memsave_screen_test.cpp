@@ -450,13 +450,19 @@ TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
   std::ofstream(Dir() + "/211Long", std::ios::binary).write(reinterpret_cast<const char*>(game.data()), 400000);
   game[500] ^= 1;
   std::ofstream(Dir() + "/111Bad", std::ios::binary).write(reinterpret_cast<const char*>(game.data()), long(game.size()));
+  // A file over 4 GB that ends in a whole record (sparse), and a link to nothing.
+  std::ofstream(Dir() + "/311Huge").flush();
+  fs::resize_file(Dir() + "/311Huge", (uint64_t(1) << 32) + uint64_t(kSaveAllBytes));
+  fs::create_symlink("gone", Dir() + "/411Link");
   SetGameSetting(LowMem_Settings(), 5, 7);
   // The notice is the game's own; the log says what the check found.
   const struct {
     int row;
     const char* said;
   } cases[] = {{1, "Load of 111Bad refused: bad sum ("},
-               {2, "Load of 211Long refused: the card lists it at 400000 bytes, not 383824.\n"}};
+               {2, "Load of 211Long refused: the card lists it at 400000 bytes, not 383824.\n"},
+               {3, "Load of 311Huge refused: the card lists it at 4294967295 bytes, not 383824.\n"},
+               {4, "Load of 411Link refused: the card lists it at 0 bytes, not 383824.\n"}};
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(Load(s, c.row), 0) << c.row;
@@ -465,6 +471,18 @@ TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
     EXPECT_NE(out.find(c.said), std::string::npos) << out;
     EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 7);
   }
+  fs::remove(Dir() + "/311Huge");
+  // The link's row is deleted as any row is.
+  s.state = 0;
+  s.previousScreen = 3;
+  s.row = 0;
+  ASSERT_TRUE(Until(s, 15, 0));
+  for (int i = 0; i < 4; ++i) Frame(s, kDown);
+  Frame(s, kCircle);
+  for (int i = 0; i < 200 && !(s.state == 15 && s.browserStep == 0 && s.rows[4].kind == 0); ++i) Frame(s);
+  EXPECT_EQ(s.state, 15);
+  EXPECT_EQ(s.rows[4].kind, 0);
+  EXPECT_FALSE(fs::is_symlink(Dir() + "/411Link"));
 }
 
 // Cuts of a save with an earlier one on the card: the earlier file stays whole and loads,
