@@ -11,6 +11,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -261,8 +262,7 @@ TEST(CardRun, SaveSeasonOverARowKilledAtEachUnlinkLeavesAGoodSave) {
     SCOPED_TRACE("killed at unlink " + std::to_string(n));
     const fs::path state = dir / ("kill" + std::to_string(n));
     fs::copy(dir / "kept", state, fs::copy_options::recursive);
-    const std::string killed =
-        Shell("cd '" + bin + "' && " + env(state) + "KORVO_PADS='" + (dir / "over.pads").string() +
+    Shell("cd '" + bin + "' && " + env(state) + "KORVO_PADS='" + (dir / "over.pads").string() +
                   "' strace -f -qq -o /dev/null -e trace=unlink,unlinkat -e inject=unlink,unlinkat:signal=KILL:when=" +
                   std::to_string(n) + " ./KZQP_431 warmboot 2>&1",
               &status);
@@ -275,9 +275,14 @@ TEST(CardRun, SaveSeasonOverARowKilledAtEachUnlinkLeavesAGoodSave) {
     const bool fresh = listing.find("1. TestA    SEASON          kind 2  383824 bytes good sum (022TestA)") != std::string::npos;
     EXPECT_TRUE(kept != fresh) << listing;
     // The card as the kill left it: its entries and records.
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(state / "memcard/0-0")) {
+      const std::string entry = e.path().string().substr(state.string().size());
+      if (entry.find("/tmp/") == std::string::npos) names.push_back(entry);
+    }
+    std::sort(names.begin(), names.end());
     std::string entries;
-    for (const auto& e : fs::recursive_directory_iterator(state / "memcard/0-0"))
-      if (e.path().string().find("/tmp/") == std::string::npos) entries += e.path().string().substr(state.string().size()) + "\n";
+    for (const std::string& name : names) entries += name + "\n";
     if (loadedCards.count(entries) != 0) continue;
     const std::string log =
         Shell("cd '" + bin + "' && " + env(state) + "KORVO_PADS='" + (dir / "load.pads").string() + "' ./KZQP_431 2>&1",
