@@ -216,7 +216,8 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
 // new name over that row, the program killed (strace turns the call into SIGKILL) at each
 // of its first 14 unlinks in turn; the first eight are the start's sweep, the rest the
 // save's own. After every kill mcread reads one good save in row 1 and nothing else there,
-// and the game's LOAD GAME loads it (once for each card a kill left).
+// and the game's LOAD GAME loads it (once for each card a kill left), the start deleting an
+// old file whose replacement the kill left whole. Then the card crowded with others' files.
 TEST(CardRun, SaveSeasonOverARowKilledAtEachUnlinkLeavesAGoodSave) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
@@ -291,8 +292,40 @@ TEST(CardRun, SaveSeasonOverARowKilledAtEachUnlinkLeavesAGoodSave) {
     loadedCards[entries] = log.find(kept ? "Load of 022Test done: screen 21 follows.\n"
                                          : "Load of 022TestA done: screen 21 follows.\n") != std::string::npos;
     EXPECT_TRUE(loadedCards[entries]) << listing << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    // The start finished what the kill left: the old file is gone once the new one is whole.
+    EXPECT_EQ(fs::exists(state / saves / "022Test"), kept);
+    if (listing.find("replaced by") != std::string::npos) {
+      EXPECT_NE(log.find("/BAKZQP-43156ZOR/022TestA replaced /BAKZQP-43156ZOR/022Test, whose delete a process ending "
+                         "left undone; it is deleted now\n"),
+                std::string::npos)
+          << log.substr(0, 3000);
+    }
   }
   EXPECT_GE(loadedCards.size(), 3u) << "kills before the save, inside it and after its new file took its name";
+
+  // The last card with twenty files of others that sort before the support files, a name
+  // whose row is no digit and a folder: LOAD GAME looks the save up by name, names what its
+  // listings passed over and loads it; mcread passes over the same and fails nothing.
+  const fs::path crowded = dir / "kill14";
+  for (int i = 0; i < 20; ++i) std::ofstream(crowded / saves / ("Ax" + std::to_string(10 + i))) << "other";
+  fs::copy_file(crowded / saves / "022TestA", crowded / saves / "x22A");
+  fs::create_directory(crowded / saves / "122Dir");
+  const std::string listing = Shell("KORVO_STATE='" + crowded.string() + "' '" + bin + "/mcread' 2>&1", &status);
+  EXPECT_EQ(status, 0) << listing;
+  for (const char* line : {"   passed over: not a save name (x22A): its row is not a digit\n",
+                           "   passed over: a folder (122Dir)\n",
+                           "1. TestA    SEASON          kind 2  383824 bytes good sum (022TestA)\n"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+  const std::string log =
+      Shell("cd '" + bin + "' && " + env(crowded) + "KORVO_PADS='" + (dir / "load.pads").string() + "' ./KZQP_431 2>&1",
+            &status);
+  for (const char* line : {"Memory card: the save directory holds more than the 18 entries a listing takes; its support "
+                           "files and saves are looked up by name.\n",
+                           "Memory card: Ax10 in the save directory is passed over: it is not a save name, its row is not "
+                           "a digit.\n",
+                           "Memory card: 122Dir in the save directory is passed over: it is a folder.\n",
+                           "Load of 022TestA done: screen 21 follows.\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   fs::remove_all(dir);
 }
 
