@@ -214,8 +214,8 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
 
 // The season card with 100 KB free, its row 1 holding a season save: Save Season under a
 // new name over that row, the program killed (strace turns the call into SIGKILL) at each
-// of its first 14 unlinks in turn; the first eight are the start's sweep, the rest the
-// save's own. After every kill mcread reads one good save in row 1 and nothing else there,
+// of its first 14 unlinks in turn (the first eight are the start's sweep, the rest the
+// save's own), and at each of its renames. After every kill mcread reads one good save in row 1 and nothing else there,
 // and the game's LOAD GAME loads it (once for each card a kill left), the start deleting an
 // old file whose replacement the kill left whole. Then the card crowded with others' files.
 TEST(CardRun, SaveSeasonOverARowKilledAtEachUnlinkLeavesAGoodSave) {
@@ -259,14 +259,24 @@ TEST(CardRun, SaveSeasonOverARowKilledAtEachUnlinkLeavesAGoodSave) {
       "0 plug 0 digital\n" + Presses({{700, "up"}, {740, "cross"}, {900, "cross"}, {960, "cross"}}) + "1150 stop\n";
   std::ofstream(dir / "load.pads") << loadGame;
   std::map<std::string, bool> loadedCards;  // a card's entries: loaded
-  for (int n = 1; n <= 14; ++n) {
-    SCOPED_TRACE("killed at unlink " + std::to_string(n));
-    const fs::path state = dir / ("kill" + std::to_string(n));
+  // The kills: at each of the first 14 deletes, and at each of the first 6 renames (the
+  // card's description, the new file's mark and empty file, the replacement's record, the
+  // new file taking its name, the run's end).
+  struct Kill {
+    const char* calls;
+    int n;
+  };
+  std::vector<Kill> kills;
+  for (int n = 1; n <= 14; ++n) kills.push_back({"unlink,unlinkat", n});
+  for (int n = 1; n <= 6; ++n) kills.push_back({"rename,renameat,renameat2", n});
+  for (const Kill& k : kills) {
+    const std::string name = std::string(k.calls).substr(0, std::string(k.calls).find(',')) + std::to_string(k.n);
+    SCOPED_TRACE("killed at " + name);
+    const fs::path state = dir / name;
     fs::copy(dir / "kept", state, fs::copy_options::recursive);
-    Shell("cd '" + bin + "' && " + env(state) + "KORVO_PADS='" + (dir / "over.pads").string() +
-                  "' strace -f -qq -o /dev/null -e trace=unlink,unlinkat -e inject=unlink,unlinkat:signal=KILL:when=" +
-                  std::to_string(n) + " ./KZQP_431 warmboot 2>&1",
-              &status);
+    Shell("cd '" + bin + "' && " + env(state) + "KORVO_PADS='" + (dir / "over.pads").string() + "' strace -f -qq -o /dev/null -e trace=" +
+              k.calls + " -e inject=" + k.calls + ":signal=KILL:when=" + std::to_string(k.n) + " ./KZQP_431 warmboot 2>&1",
+          &status);
     const std::string listing = Shell("KORVO_STATE='" + state.string() + "' '" + bin + "/mcread' 2>&1", &status);
     EXPECT_EQ(status, 0) << listing;
     size_t rows = 0;
@@ -306,7 +316,7 @@ TEST(CardRun, SaveSeasonOverARowKilledAtEachUnlinkLeavesAGoodSave) {
   // The last card with twenty files of others that sort before the support files, a name
   // whose row is no digit and a folder: LOAD GAME looks the save up by name, names what its
   // listings passed over and loads it; mcread passes over the same and fails nothing.
-  const fs::path crowded = dir / "kill14";
+  const fs::path crowded = dir / "unlink14";
   for (int i = 0; i < 20; ++i) std::ofstream(crowded / saves / ("Ax" + std::to_string(10 + i))) << "other";
   fs::copy_file(crowded / saves / "022TestA", crowded / saves / "x22A");
   fs::create_directory(crowded / saves / "122Dir");
