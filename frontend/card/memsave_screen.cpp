@@ -495,6 +495,10 @@ void MemsaveScreen::Check() {
         Notice(kCardError, 6);
         return;
       }
+      if (step >= 3 && MemCardRequest::EntryCount() >= MemCardRequest::kDirEntries) {
+        std::printf("Memory card: more than %d names of the save directory begin with %d; saves of row %d among the "
+                    "later ones are passed over unseen.\n", MemCardRequest::kDirEntries, step - 3, step - 2);
+      }
       {
         bool gameFiles = false;
         SupportFilesListed(&gameFiles, true);
