@@ -1,8 +1,10 @@
 #include "frontend/card/memsave_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/event_man.h"
 #include "core/league_data.h"
@@ -284,9 +286,13 @@ void MemsaveScreen::RowsFromListing(bool tell, bool merge) {
     for (MemsaveRow& r : rows) r = MemsaveRow{};
     junkCount = 0;
   }
-  // What is no save is passed over, and the check's listing names it and why.
+  // What is no save is passed over, and the check's listings name it and why, once each.
+  static std::vector<std::string> told;
+  if (!merge) told.clear();
   auto passed = [&](const char* name, const char* why, const char* other) {
-    if (tell) std::printf("Memory card: %s in the save directory is passed over: %s%s.\n", name, why, other);
+    if (!tell || std::find(told.begin(), told.end(), name) != told.end()) return;
+    told.push_back(name);
+    std::printf("Memory card: %s in the save directory is passed over: %s%s.\n", name, why, other);
   };
   for (int i = 0; i < MemCardRequest::EntryCount(); ++i) {
     const MemCardDirEntry* e = MemCardRequest::Entry(i);

@@ -673,6 +673,8 @@ TEST_F(Browser, MoreEntriesThanAListingTakesStillFindTheSaves) {
                      "digit from 1 to 5.\n"),
             std::string::npos)
       << out;
+  const size_t named = out.find("Memory card: 00x in the save directory");
+  EXPECT_EQ(out.find("Memory card: 00x in the save directory", named + 1), std::string::npos) << "named once:\n" << out;
   EXPECT_EQ(out.find("Error while accessing"), std::string::npos);
   EXPECT_STREQ(fresh.rows[0].name, "Good");
   EXPECT_EQ(OccupiedRowsOf(fresh), 1);
