@@ -32,11 +32,13 @@
 // is listed at once, empty and without the closed-properly attribute 0x80, until its close;
 // a process that ends before the close leaves it so, and the game's browser deletes such
 // files. What marks it is the slot's own record in open/ (beside root/), which fits only the
-// empty file the create made: every other file in root/, whatever its mode or origin (one
-// copied from elsewhere), lists as closed properly. The mark and the file's own mode (the
-// create makes it read-only to its owner, as nothing else does) survive a copy of the
-// card's folder, so a copied card keeps its unfinished files unfinished. The card's
-// description "card" is replaced the same way.
+// empty file the create made, read-only to its owner as nothing else leaves an empty file:
+// every other file in root/, whatever its origin (one copied from elsewhere, with the
+// owner-execute bit or any other mode), lists as closed properly. The mark and that mode
+// survive a copy of the card's folder (cp -r, cp -a), so a copied card keeps its unfinished
+// files unfinished. The card's description "card" is replaced the same way. Files are
+// written with the mode the umask gives, so that others may read a card as they may read
+// the user's other files.
 //
 // A file opened to replace another of its folder (McOpenReplacing: a save under a new name
 // over an old one) writes as if the old one were gone already: the card's free space counts
