@@ -47,6 +47,7 @@ struct Handle {
   int mode = 0;
   std::string file;  // the file's place in root/
   std::string temp;  // its temporary copy while it is being written
+  std::string replaces;  // a file of its folder that its close deletes, once it is in place
   FILE* out = nullptr;
   int64_t pos = 0;
   int failed = 0;  // the code of a write that failed; its close answers it
@@ -57,6 +58,7 @@ struct Pending {
   int command = 0;  // 0: none
   int port = 0, slot = 0;
   std::string path;
+  std::string replaced;
   int mode = 0;
   int handle = -1;
   void* buffer = nullptr;
@@ -96,6 +98,8 @@ struct Host {
   int faultError = 0;
   bool faultEnds = false;
   bool swept = false;  // the leftovers of killed processes were removed
+  int endAtChange = 0;  // the test seam's kill before a change to the card's folder; 0 none
+  int changes = 0;
 };
 
 Host host;
@@ -138,6 +142,22 @@ Card CardRead(int port, int slot) {
   return c;
 }
 
+// Every change to a card's folder comes through here first, so that the test seam can end
+// the process before any one of them, as a kill there would.
+void Change() {
+  if (host.endAtChange <= 0 || ++host.changes < host.endAtChange) return;
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+int CardUnlink(const std::string& path) {
+  Change();
+  return ::unlink(path.c_str());
+}
+int CardRename(const std::string& from, const std::string& to) {
+  Change();
+  return ::rename(from.c_str(), to.c_str());
+}
+
 // The test seam: the errno a step is to fail with (0: it runs); a kill ends the process here.
 int FaultAt(McStep step) {
   if (!host.faultArmed || host.faultStep != step) return 0;
@@ -172,7 +192,9 @@ FILE* TempCreate(int port, int slot, const std::string& name, std::string* path,
   fs::create_directories(SlotFolder(port, slot) + "/tmp", ec);
   *path = SlotFolder(port, slot) + "/tmp/" + std::to_string(::getpid()) + "-" + name;
   if ((*error = FaultAt(McStep::kTempOpen)) != 0) return nullptr;
-  const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Readable as the user's other files are (the umask decides), so that a card saved by one
+  // user can be read by another who may read that user's files.
+  const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     *error = errno;
     return nullptr;
@@ -182,7 +204,7 @@ FILE* TempCreate(int port, int slot, const std::string& name, std::string* path,
   if (f == nullptr) {
     *error = errno;
     ::close(fd);
-    ::unlink(path->c_str());
+    CardUnlink(*path);
   }
   return f;
 }
@@ -191,6 +213,7 @@ FILE* TempCreate(int port, int slot, const std::string& name, std::string* path,
 // full disk shows at the write that fills it; 0 or the errno.
 int TempWrite(FILE* f, const void* data, size_t n) {
   if (int e = FaultAt(McStep::kWrite)) return e;
+  Change();
   errno = 0;
   if (std::fwrite(data, 1, n, f) != n) return errno != 0 ? errno : EIO;
   if (std::fflush(f) != 0) return errno != 0 ? errno : EIO;
@@ -224,9 +247,9 @@ int TempCommit(FILE* f, const std::string& temp, const std::string& target, McSt
     errno = closeError;
     return closed;
   });
-  step(McStep::kRename, [&] { return ::rename(temp.c_str(), target.c_str()) == 0; });
+  step(McStep::kRename, [&] { return CardRename(temp, target) == 0; });
   if (error != 0) {
-    ::unlink(temp.c_str());
+    CardUnlink(temp);
     return error;
   }
   // The rename is done: the new version is whole in place, and the folder's sync makes the
@@ -260,7 +283,7 @@ void CardWrite(int port, int slot, const Card& c) {
   if (f != nullptr && (error = TempWrite(f, text.data(), text.size())) != 0) {
     failed = McStep::kWrite;
     std::fclose(f);
-    ::unlink(temp.c_str());
+    CardUnlink(temp);
   } else if (f != nullptr) {
     error = TempCommit(f, temp, folder + "/card", &failed);
   }
@@ -287,11 +310,15 @@ void UsedChanged(int port, int slot) { host.cache[port][slot].usedKnown = false;
 
 // A file created new is listed as not closed properly until its close puts the written
 // version in its place. The mark is the slot's own record open/NAME (open/DIR/NAME for a
-// file in a folder), beside root/ where nothing copied onto the card goes: it holds the
-// identity (device, inode, modification time) of the empty file the create put in root/.
+// file in a folder), beside root/ where nothing copied onto the card goes. The empty file
+// the create put in root/ is read-only to its owner, a mode nothing else gives an empty
+// file, and a copy of the card's folder (cp -r or -a) keeps both the mark and that mode.
 // The close renames another file over that one, so the mark no longer fits even when the
-// process ends before the mark is removed; a file copied onto the card, whatever its mode,
-// fits no mark.
+// process ends before the mark is removed; a file copied over the name fits it only with
+// that mode. The mark also holds the file's identity (device, inode, modification time),
+// which is what a card whose unfinished files were made before they had the mode goes by.
+constexpr mode_t kUnfinishedMode = S_IRUSR;
+
 std::string MarkPath(const std::string& slotFolder, const std::string& inRoot) { return slotFolder + "/open" + inRoot; }
 
 std::string Identity(const struct stat& st) {
@@ -306,7 +333,8 @@ bool UnfinishedIn(const std::string& slotFolder, const std::string& inRoot) {
   const std::string mark = MarkPath(slotFolder, inRoot);
   struct stat st {};
   if (::stat((slotFolder + "/root" + inRoot).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
-  if (!PlainFileOrNone(mark)) return false;
+  if (!PlainFileOrNone(mark) || ::access(mark.c_str(), F_OK) != 0) return false;
+  if ((st.st_mode & 07777) == kUnfinishedMode) return true;
   std::ifstream in(mark);
   std::string line;
   return std::getline(in, line) && line == Identity(st);
@@ -317,7 +345,110 @@ bool Unclosed(int port, int slot, const std::string& file) {
 }
 
 void MarkRemove(int port, int slot, const std::string& file) {
-  ::unlink(MarkPath(SlotFolder(port, slot), InRoot(port, slot, file)).c_str());
+  const std::string mark = MarkPath(SlotFolder(port, slot), InRoot(port, slot, file));
+  if (::access(mark.c_str(), F_OK) == 0) CardUnlink(mark);
+}
+
+// ---- replacements: a new file that takes an old one's place under another name ----
+//
+// The record replace/NEWNAME (replace/DIR/NEWNAME) beside root/ holds the old file's place
+// in root/ and the size and byte hash of the new version, written whole before the new
+// version takes its name. While it is there, the new file that fits it is in place and the
+// old one is to go; a new file that does not fit it (still the empty one of the create) was
+// never put in place, and the old one stays.
+std::string ReplacePath(const std::string& slotFolder, const std::string& newInRoot) {
+  return slotFolder + "/replace" + newInRoot;
+}
+
+// Size and FNV-1a hash of a file's bytes; false when it cannot be read.
+bool Fingerprint(const std::string& path, uint64_t* size, uint64_t* hash) {
+  if (!PlainFileOrNone(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  *size = 0;
+  *hash = 1469598103934665603ull;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) *hash = (*hash ^ uint8_t(buf[i])) * 1099511628211ull;
+    *size += uint64_t(in.gcount());
+  }
+  return true;
+}
+
+struct ReplaceRecord {
+  std::string newInRoot, oldInRoot;
+  bool done = false;  // the new version is in place: the old file is to go
+  bool oldThere = false;
+};
+
+// The records of a slot's folder, each read and judged.
+std::vector<ReplaceRecord> ReplaceRecords(const std::string& slotFolder) {
+  std::vector<ReplaceRecord> out;
+  std::error_code ec;
+  const std::string base = slotFolder + "/replace";
+  for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    ReplaceRecord r;
+    r.newInRoot = it->path().string().substr(base.size());
+    std::ifstream in(it->path());
+    uint64_t size = 0, hash = 0, haveSize = 0, haveHash = 0;
+    if (!std::getline(in, r.oldInRoot) || !(in >> size >> hash)) {
+      out.push_back(r);  // cut short: it was never whole, so the new version never took its name
+      continue;
+    }
+    const std::string file = slotFolder + "/root" + r.newInRoot;
+    struct stat st {};
+    r.done = Fingerprint(file, &haveSize, &haveHash) && haveSize == size && haveHash == hash &&
+             !UnfinishedIn(slotFolder, r.newInRoot);
+    r.oldThere = ::lstat((slotFolder + "/root" + r.oldInRoot).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    out.push_back(r);
+  }
+  return out;
+}
+
+// Writes the record of a replacement whole in place (0 or the errno).
+int ReplaceRecordWrite(int port, int slot, const std::string& newFile, const std::string& oldFile,
+                       const std::string& newVersion) {
+  uint64_t size = 0, hash = 0;
+  if (!Fingerprint(newVersion, &size, &hash)) return EIO;
+  const std::string folder = SlotFolder(port, slot);
+  const std::string record = ReplacePath(folder, InRoot(port, slot, newFile));
+  std::error_code ec;
+  fs::create_directories(fs::path(record).parent_path(), ec);
+  const std::string temp = folder + "/tmp/" + std::to_string(::getpid()) + "-" + std::to_string(host.tempSerial++) + "-replace";
+  const std::string text = InRoot(port, slot, oldFile) + "\n" + std::to_string(size) + " " + std::to_string(hash) + "\n";
+  const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  Change();
+  int error = 0;
+  errno = 0;
+  if (::write(fd, text.data(), text.size()) != ssize_t(text.size()) || ::fsync(fd) != 0) error = errno != 0 ? errno : EIO;
+  ::close(fd);
+  if (error == 0 && CardRename(temp, record) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+void FolderSync(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// Deletes the old file of a replacement whose new version is in place, then its record.
+void ReplaceFinish(const std::string& slotFolder, const ReplaceRecord& r) {
+  const std::string old = slotFolder + "/root" + r.oldInRoot;
+  struct stat st {};
+  if (::lstat(old.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    CardUnlink(old);
+    FolderSync(fs::path(old).parent_path().string());
+  }
+  const std::string mark = MarkPath(slotFolder, r.oldInRoot);
+  if (::access(mark.c_str(), F_OK) == 0) CardUnlink(mark);
+  CardUnlink(ReplacePath(slotFolder, r.newInRoot));
 }
 
 // Puts an empty, marked file at `file`: made in tmp/, its mark written whole and in place,
@@ -334,22 +465,22 @@ int UnfinishedCreate(int port, int slot, const std::string& file) {
   const int fd = ::open(empty.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
   struct stat st {};
-  const int statted = ::fstat(fd, &st);
+  const int statted = ::fchmod(fd, kUnfinishedMode) != 0 ? -1 : ::fstat(fd, &st);
   ::close(fd);
   int error = statted != 0 ? errno : 0;
   if (error == 0) {
     const std::string text = Identity(st) + "\n";
-    const int m = ::open(markTemp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    const int m = ::open(markTemp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
     if (m < 0) {
       error = errno;
     } else {
       errno = 0;
       if (::write(m, text.data(), text.size()) != ssize_t(text.size()) || ::fsync(m) != 0) error = errno != 0 ? errno : EIO;
       ::close(m);
-      if (error == 0 && ::rename(markTemp.c_str(), mark.c_str()) != 0) error = errno;
+      if (error == 0 && CardRename(markTemp, mark) != 0) error = errno;
     }
   }
-  if (error == 0 && ::rename(empty.c_str(), file.c_str()) != 0) error = errno;
+  if (error == 0 && CardRename(empty, file) != 0) error = errno;
   ::unlink(empty.c_str());
   ::unlink(markTemp.c_str());
   return error;
@@ -391,17 +522,22 @@ bool NameValid(const std::string& n) {
 }
 
 // "/A", "/A/B" (and with `wildcard`, "/A/*" or "/*"): the components; false for anything else.
-bool PathSplit(const char* path, std::vector<std::string>* parts, bool* all, bool wildcard) {
+bool PathSplit(const char* path, std::vector<std::string>* parts, bool* all, bool wildcard,
+               std::string* prefix = nullptr) {
   if (path == nullptr || path[0] != '/' || std::strlen(path) > 63) return false;
   parts->clear();
   *all = false;
+  if (prefix != nullptr) prefix->clear();
   std::string s(path + 1);
   size_t at = 0;
   for (;;) {
     const size_t slash = s.find('/', at);
     const std::string part = s.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
-    if (slash == std::string::npos && wildcard && part == "*") {
+    // "*" lists a folder; "BEGINNING*" only the names that begin so.
+    if (slash == std::string::npos && wildcard && !part.empty() && part.find('*') == part.size() - 1 &&
+        (part.size() == 1 || NameValid(part.substr(0, part.size() - 1)))) {
       *all = true;
+      if (prefix != nullptr) *prefix = part.substr(0, part.size() - 1);
       break;
     }
     if (!NameValid(part)) return false;
@@ -474,6 +610,32 @@ int RunInfo(const Pending& p) {
   return c.formatted ? -1 : -2;
 }
 
+// Says on standard error, once a run for each file and trouble, why a file of the card
+// is not what a card holds.
+void Told(int port, int slot, const std::string& file, const char* what, const std::string& why) {
+  static std::vector<std::string> told;
+  const std::string line = "memory card " + std::to_string(port) + "-" + std::to_string(slot) + ": " +
+                           InRoot(port, slot, file) + " " + what + ": " + why;
+  if (std::find(told.begin(), told.end(), line) != told.end()) return;
+  told.push_back(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The size a listing gives a file: its own when a card's 32-bit size holds it; a link to
+// nothing lists at 0 and a file over 4 GB at the largest size, each named.
+uint32_t ListedSize(int port, int slot, const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    Told(port, slot, file, "lists at 0 bytes", McHostFileProblem(file));
+    return 0;
+  }
+  if (uint64_t(st.st_size) > UINT32_MAX) {
+    Told(port, slot, file, "lists at 4294967295 bytes", McHostFileProblem(file));
+    return UINT32_MAX;
+  }
+  return uint32_t(st.st_size);
+}
+
 int RunOpen(const Pending& p) {
   if (int bad = CardProblem(p.port, p.slot)) return bad;
   std::vector<std::string> parts;
@@ -482,7 +644,10 @@ int RunOpen(const Pending& p) {
   const std::string file = HostPath(p.port, p.slot, parts);
   std::error_code ec;
   if (!fs::is_directory(fs::path(file).parent_path(), ec)) return kMcNotFound;
-  if (fs::is_directory(file, ec) || !PlainFileOrNone(file)) return kMcNotFound;
+  if (fs::is_directory(file, ec) || !PlainFileOrNone(file)) {
+    Told(p.port, p.slot, file, "cannot be opened", fs::is_directory(file, ec) ? "it is a folder" : "not a plain file");
+    return kMcNotFound;
+  }
   int free = -1;
   for (int i = 0; i < kHandles; ++i)
     if (!host.handles[i].used) {
@@ -491,7 +656,18 @@ int RunOpen(const Pending& p) {
     }
   if (free < 0) return kMcNoHandle;
   const bool exists = fs::exists(file, ec);
-  if (!exists && !(p.mode & kMcCreate)) return kMcNotFound;
+  if (!exists && !(p.mode & kMcCreate)) {
+    if (fs::is_symlink(fs::symlink_status(file, ec))) Told(p.port, p.slot, file, "cannot be opened", McHostFileProblem(file));
+    return kMcNotFound;
+  }
+  // A file that is opened to be read must be readable, and of a size the card can hold.
+  if (exists && !(p.mode & kMcCreate)) {
+    const std::string why = McHostFileProblem(file);
+    if (!why.empty()) {
+      Told(p.port, p.slot, file, "cannot be opened", why);
+      return kMcNotFound;
+    }
+  }
   Handle& h = host.handles[free];
   h = Handle{};
   h.used = true;
@@ -499,11 +675,25 @@ int RunOpen(const Pending& p) {
   h.slot = p.slot;
   h.mode = p.mode;
   h.file = file;
+  if (!p.replaced.empty()) {
+    std::vector<std::string> old;
+    if (PathSplit(p.replaced.c_str(), &old, &all, false)) {
+      const std::string oldFile = HostPath(p.port, p.slot, old);
+      if (oldFile != file && fs::path(oldFile).parent_path() == fs::path(file).parent_path()) h.replaces = oldFile;
+    }
+  }
   if (p.mode & kMcCreate) {
     if (!exists) {
       // Listed from now on, as not closed properly, until the close renames it whole.
       if (const int error = UnfinishedCreate(p.port, p.slot, file)) {
-        SaveFailed(h, McStep::kTempOpen, error);
+        const std::string marks = SlotFolder(p.port, p.slot) + "/open";
+        if (fs::exists(marks, ec) && !fs::is_directory(marks, ec)) {
+          std::fprintf(stderr, "memory card %d-%d: %s was not saved: the card's record of unfinished files %s is not a "
+                       "folder; the earlier version stays\n", p.port, p.slot, InRoot(p.port, p.slot, file).c_str(),
+                       marks.c_str());
+        } else {
+          SaveFailed(h, McStep::kTempOpen, error);
+        }
         h = Handle{};
         return FailureCode(error);
       }
@@ -547,9 +737,24 @@ int RunClose(const Pending& p) {
     FILE* f = h->out;
     h->out = nullptr;
     McStep failed = McStep::kFlush;
-    const int error = TempCommit(f, h->temp, h->file, &failed);
+    // A file that replaces another records so before it takes its name: whoever finds both
+    // knows which one goes.
+    struct stat oldSt {};
+    const bool replacing = !h->replaces.empty() && ::lstat(h->replaces.c_str(), &oldSt) == 0 && !S_ISDIR(oldSt.st_mode);
+    const std::string slotFolder = SlotFolder(h->port, h->slot);
+    int error = 0;
+    if (replacing) {
+      std::fflush(f);
+      if ((error = ReplaceRecordWrite(h->port, h->slot, h->file, h->replaces, h->temp)) != 0) {
+        failed = McStep::kTempOpen;
+        std::fclose(f);
+        CardUnlink(h->temp);
+      }
+    }
+    if (error == 0) error = TempCommit(f, h->temp, h->file, &failed);
     if (error != 0) SaveFailed(*h, failed, error);
     if (error != 0 && failed != McStep::kFolderSync) {
+      if (replacing) ::unlink(ReplacePath(slotFolder, InRoot(h->port, h->slot, h->file)).c_str());
       h->temp.clear();
       HandleDrop(h, false);
       return FailureCode(error);
@@ -557,6 +762,7 @@ int RunClose(const Pending& p) {
     h->temp.clear();
     // The renamed file fits its mark no more; the mark itself goes now.
     MarkRemove(h->port, h->slot, h->file);
+    if (replacing) ReplaceFinish(slotFolder, {InRoot(h->port, h->slot, h->file), InRoot(h->port, h->slot, h->replaces), true, true});
     UsedChanged(h->port, h->slot);
   }
   HandleDrop(h, false);
@@ -619,7 +825,15 @@ int RunWrite(const Pending& p) {
   const int64_t size = std::ftell(h->out);
   const int64_t end = std::max<int64_t>(size, h->pos + p.bytes);
   const Card c = CardOf(h->port, h->slot);
-  if (UsedBytes(h->port, h->slot, h, end) > c.capacity) return kMcNoRoom;
+  // The file's earlier version and the file it replaces go once this one is in place: the
+  // card's count holds only the new version.
+  uint64_t replaced = 0;
+  for (const std::string* f : {&h->file, &h->replaces}) {
+    struct stat st {};
+    if (!f->empty() && ::stat(f->c_str(), &st) == 0 && S_ISREG(st.st_mode)) replaced += uint64_t(st.st_size);
+  }
+  const uint64_t used = UsedBytes(h->port, h->slot, h, end);
+  if ((used > replaced ? used - replaced : 0) > c.capacity) return kMcNoRoom;
   int64_t n = p.bytes;
   bool endProcess = false;
   if (host.cutAt >= 0 && host.written + n > host.cutAt) {
@@ -663,7 +877,8 @@ int RunList(const Pending& p) {
   if (int bad = CardProblem(p.port, p.slot)) return bad;
   std::vector<std::string> parts;
   bool all = false;
-  if (!PathSplit(p.path.c_str(), &parts, &all, true)) return kMcNotFound;
+  std::string prefix;
+  if (!PathSplit(p.path.c_str(), &parts, &all, true, &prefix)) return kMcNotFound;
   const std::string target = HostPath(p.port, p.slot, parts);
   std::error_code ec;
   int n = 0;
@@ -672,25 +887,26 @@ int RunList(const Pending& p) {
     if (n < p.maxEntries) ++n;
   };
   if (!all) {
-    if (!fs::exists(target, ec)) return 0;
+    if (!fs::exists(fs::symlink_status(target, ec))) return 0;
     if (fs::is_directory(target, ec)) add(parts.back(), 0, kMcAttrDirectory);
-    else add(parts.back(), uint32_t(fs::file_size(target, ec)), Unclosed(p.port, p.slot, target) ? 0 : kMcAttrClosed);
+    else add(parts.back(), ListedSize(p.port, p.slot, target), Unclosed(p.port, p.slot, target) ? 0 : kMcAttrClosed);
     return n;
   }
   if (!fs::is_directory(target, ec)) return kMcNotFound;
-  if (!parts.empty()) {
+  if (!parts.empty() && prefix.empty()) {
     add(".", 0, kMcAttrDirectory);
     add("..", 0, kMcAttrDirectory);
   }
   // Listed in name order, so that a listing is the same on every machine.
   std::vector<fs::directory_entry> entries;
-  for (const auto& e : fs::directory_iterator(target, ec)) entries.push_back(e);
+  for (const auto& e : fs::directory_iterator(target, ec))
+    if (e.path().filename().string().compare(0, prefix.size(), prefix) == 0) entries.push_back(e);
   std::sort(entries.begin(), entries.end(),
             [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
   for (const auto& e : entries) {
     const std::string name = e.path().filename().string();
     if (e.is_directory(ec)) add(name, 0, kMcAttrDirectory);
-    else add(name, uint32_t(e.file_size(ec)), Unclosed(p.port, p.slot, e.path().string()) ? 0 : kMcAttrClosed);
+    else add(name, ListedSize(p.port, p.slot, e.path().string()), Unclosed(p.port, p.slot, e.path().string()) ? 0 : kMcAttrClosed);
   }
   return n;
 }
@@ -702,9 +918,11 @@ int RunDelete(const Pending& p) {
   if (!PathSplit(p.path.c_str(), &parts, &all, false)) return kMcNotFound;
   const std::string target = HostPath(p.port, p.slot, parts);
   std::error_code ec;
-  if (!fs::exists(target, ec)) return kMcNotFound;
+  // A link to nothing is an entry of the card as well, and deleting it takes the link.
+  if (!fs::exists(fs::symlink_status(target, ec))) return kMcNotFound;
   const bool folder = fs::is_directory(target, ec);
   if (folder && !fs::is_empty(target, ec)) return kMcNotEmpty;
+  Change();
   fs::remove(target, ec);
   if (!ec) {
     // A folder's marks can only be of files gone before it.
@@ -773,6 +991,21 @@ int McOpen(int port, int slot, const char* path, int mode) {
   p.slot = slot;
   p.path = path;
   p.mode = mode;
+  return Start(p);
+}
+
+int McOpenReplacing(int port, int slot, const char* path, int mode, const char* replaced) {
+  std::vector<std::string> parts;
+  bool all = false;
+  if (replaced == nullptr || !PathSplit(replaced, &parts, &all, false)) return kMcBadName;
+  if (!SlotValid(port, slot) || !PathSplit(path, &parts, &all, false)) return kMcBadName;
+  Pending p;
+  p.command = kMcCmdOpen;
+  p.port = port;
+  p.slot = slot;
+  p.path = path;
+  p.mode = mode;
+  p.replaced = replaced;
   return Start(p);
 }
 
@@ -908,7 +1141,45 @@ void McHostSweep() {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(e.path().c_str());
         ::close(fd);
       }
+      // A replacement a process left half done: the old file goes when the new one is in
+      // place; otherwise the record goes and the old file stays.
+      for (const ReplaceRecord& r : ReplaceRecords(folder)) {
+        if (r.done && r.oldThere) {
+          std::fprintf(stderr, "memory card %d-%d: %s replaced %s, whose delete a process ending left undone; it is deleted now\n",
+                       port, slot, r.newInRoot.c_str(), r.oldInRoot.c_str());
+          ReplaceFinish(folder, r);
+        } else {
+          ::unlink(ReplacePath(folder, r.newInRoot).c_str());
+        }
+        host.cache[port][slot].usedKnown = false;
+      }
     }
+}
+
+std::vector<McReplaced> McHostReplaced(const std::string& slotFolder) {
+  std::vector<McReplaced> out;
+  for (const ReplaceRecord& r : ReplaceRecords(slotFolder))
+    if (r.done && r.oldThere) out.push_back({r.oldInRoot, r.newInRoot});
+  return out;
+}
+
+std::string McHostFileProblem(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::string("not there (") + std::strerror(errno) + ")";
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) return "a link to nothing";
+  if (S_ISDIR(st.st_mode)) return "";
+  if (!S_ISREG(st.st_mode)) return "not a plain file";
+  if (uint64_t(st.st_size) > UINT32_MAX)
+    return std::to_string(uint64_t(st.st_size)) + " bytes, more than a card's 32-bit size";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::string("not readable (") + std::strerror(errno) + ")";
+  ::close(fd);
+  return "";
+}
+
+void McHostEndAtChange(int n) {
+  host.endAtChange = n;
+  host.changes = 0;
 }
 
 void McHostFaultAt(McStep step, int error, bool endProcess) {

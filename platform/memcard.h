@@ -20,7 +20,8 @@
 // formatted card), -2 (a new unformatted one) or -10 (no card).
 //
 // Names are at most 31 bytes, without "/", and never "." or ".."; a path is "/NAME",
-// "/NAME/NAME" or, for listings, ends in "/*". Free space is the capacity less the bytes of
+// "/NAME/NAME" or, for listings, ends in "/*" (every entry, "." and ".." first in a folder)
+// or "/BEGINNING*" (the entries whose names begin so). Free space is the capacity less the bytes of
 // every file, in whole kilobytes rounded down; directories take no space.
 //
 // A file being written goes to a temporary file in the slot's tmp/ folder (outside root/);
@@ -31,9 +32,21 @@
 // is listed at once, empty and without the closed-properly attribute 0x80, until its close;
 // a process that ends before the close leaves it so, and the game's browser deletes such
 // files. What marks it is the slot's own record in open/ (beside root/), which fits only the
-// empty file the create made: every other file in root/, whatever its mode or origin (one
-// copied from elsewhere), lists as closed properly. The card's description "card" is
-// replaced the same way.
+// empty file the create made, read-only to its owner as nothing else leaves an empty file:
+// every other file in root/, whatever its origin (one copied from elsewhere, with the
+// owner-execute bit or any other mode), lists as closed properly. The mark and that mode
+// survive a copy of the card's folder (cp -r, cp -a), so a copied card keeps its unfinished
+// files unfinished. The card's description "card" is replaced the same way. Files are
+// written with the mode the umask gives, so that others may read a card as they may read
+// the user's other files.
+//
+// A file opened to replace another of its folder (McOpenReplacing: a save under a new name
+// over an old one) writes as if the old one were gone already: the card's free space counts
+// only one of them. Its close records the replacement (replace/ beside root/), puts the new
+// version in place and only then deletes the old file; a process that ends in between
+// leaves both, and the next program's start finishes the job (the old file goes) when the
+// new version is the one the record names, and drops the record otherwise. At every moment
+// one of the two is whole on the card.
 //
 // A temporary file is locked by the process writing it; the first card call of every
 // program (and McHostSweep) removes the ones no live process holds, the leftovers of a
@@ -42,6 +55,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -90,6 +104,8 @@ int McInit();
 // Starts an operation; 0 when started. The results arrive through McSync.
 int McGetInfo(int port, int slot, int* kind, int* freeKb, int* formatted);
 int McOpen(int port, int slot, const char* path, int mode);  // result: the handle
+// McOpen of a file whose close also deletes `replaced`, a file of the same folder.
+int McOpenReplacing(int port, int slot, const char* path, int mode, const char* replaced);
 int McClose(int handle);
 int McRead(int handle, void* buffer, int bytes);         // result: bytes moved
 int McWrite(int handle, const void* data, int bytes);    // result: bytes moved
@@ -133,9 +149,26 @@ void McHostFaultAt(McStep step, int error, bool endProcess = false);
 // Whether the file at `inRoot` ("/NAME" or "/DIR/NAME") of the slot whose folder is
 // `slotFolder` was created and never closed (mcread reads a card's folder with it).
 bool McHostUnfinished(const std::string& slotFolder, const std::string& inRoot);
-// Removes the temporary files of every slot that no live process holds (done by the first
-// card call of a program; a program that never touches the card calls it at its start).
+// The old files of replacements whose new version is in place but whose old one a process
+// ending in between left on the card, as "/DIR/NAME" of the slot's folder `slotFolder`,
+// each with the file that replaces it; the next start deletes them (mcread reads a card's
+// folder with it).
+struct McReplaced {
+  std::string old, by;
+};
+std::vector<McReplaced> McHostReplaced(const std::string& slotFolder);
+// Why the entry at the host path `path` of a card's folder holds no file a card can read:
+// "a link to nothing", "not a plain file", "not readable (Permission denied)", "N bytes,
+// more than a card's 32-bit size"; empty for a plain, readable file or a folder.
+std::string McHostFileProblem(const std::string& path);
+// Removes the temporary files of every slot that no live process holds, and finishes the
+// replacements a process ending left half done (done by the first card call of a program;
+// a program that never touches the card calls it at its start).
 void McHostSweep();
+// The test seam for a kill at any change the card makes to its folder: the process ends
+// (status 0, as a kill would leave the card) just before its `n`th rename, delete or write
+// from now on. 0 removes it.
+void McHostEndAtChange(int n);
 // The test seam for a library that answers at once: the next operation started (after the
 // checks of its arguments and of a pending one) is not started and answers `answer`
 // instead; with a `command`, the next operation of that command only (a card query of the

@@ -426,6 +426,173 @@ TEST_F(MemCard, FreeSpaceIsNeverMoreThanTheDiskHas) {
   EXPECT_GE(freeKb, std::min<int64_t>(diskKb, INT32_MAX) / 2);  // other programs write to the disk meanwhile
 }
 
+// A file written in another's place under a new name on a card with room for one of them:
+// the card counts only the new one, and a kill at any change the save makes to the card's
+// folder leaves one of the two whole. Where both are left, mcread's view names the old one
+// as replaced, and the next start deletes it.
+TEST_F(MemCard, AReplacementKilledAnywhereLeavesOneWholeFile) {
+  const std::vector<uint8_t> old(3000, 0x31), fresh(3000, 0x42);
+  auto replace = [&] {
+    const int h = Done(McOpenReplacing(0, 0, "/S/NEW", kMcRead | kMcWrite | kMcCreate, "/S/OLD"));
+    EXPECT_GE(h, 0);
+    EXPECT_EQ(Done(McWrite(h, fresh.data(), 3000)), 3000);
+    return Done(McClose(h));
+  };
+  int finishedAt = 0;
+  for (int n = 1; n < 60 && finishedAt == 0; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    std::filesystem::remove_all(McHostSlotFolder(0, 0));
+    McHostReset();
+    McInit();
+    ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+    ASSERT_EQ(WriteFile("/S/OLD", old), 3000);
+    McHostInsert(0, 0, McCardDesc{kMcKindConsole, true, 1});  // room for one file, not two
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      McHostEndAtChange(n);
+      _exit(replace() == 0 ? 3 : 4);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the save failed";
+    if (WEXITSTATUS(status) == 3) finishedAt = n;
+    const std::string root = McHostSlotFolder(0, 0) + "/root/S/";
+    const bool hasOld = std::filesystem::exists(root + "OLD"), hasNew = std::filesystem::exists(root + "NEW");
+    const std::vector<McReplaced> replaced = McHostReplaced(McHostSlotFolder(0, 0));
+    const bool newWhole = hasNew && !McHostUnfinished(McHostSlotFolder(0, 0), "/S/NEW") &&
+                          std::filesystem::file_size(root + "NEW") == 3000;
+    // Both whole: the old one is named replaced; otherwise nothing is.
+    EXPECT_EQ(replaced.size(), hasOld && newWhole ? 1u : 0u);
+    if (!replaced.empty()) {
+      EXPECT_EQ(replaced[0].old, "/S/OLD");
+    }
+    McHostReset();
+    McInit();  // the next program's start
+    if (newWhole) {
+      EXPECT_EQ(ReadFile("/S/NEW", 4000), fresh);
+      EXPECT_FALSE(std::filesystem::exists(root + "OLD"));
+    } else {
+      EXPECT_EQ(ReadFile("/S/OLD", 4000), old);
+    }
+    EXPECT_TRUE(McHostReplaced(McHostSlotFolder(0, 0)).empty());
+  }
+  EXPECT_GT(finishedAt, 6) << "the kills covered every change of the save";
+  // Without a kill: the new file in place, the old one gone, the card's room as before.
+  int freeKb = -1;
+  Info(nullptr, &freeKb);
+  EXPECT_EQ(freeKb, 1);
+  EXPECT_FALSE(std::filesystem::exists(McHostSlotFolder(0, 0) + "/root/S/OLD"));
+}
+
+// A copy of a card's folder keeps what the card created and never closed unclosed, by a
+// plain recursive copy or one that keeps times and modes.
+TEST_F(MemCard, ACopiedCardKeepsItsUnclosedFiles) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  ASSERT_EQ(WriteFile("/S/OPEN", std::vector<uint8_t>(10, 1), false), 10);
+  ASSERT_EQ(WriteFile("/S/SHUT", std::vector<uint8_t>(10, 2)), 10);
+  McHostReset();
+  McInit();
+  for (const char* how : {"-r", "-a"}) {
+    SCOPED_TRACE(how);
+    const std::string copy = McHostSlotFolder(0, 1);
+    std::filesystem::remove_all(copy);
+    ASSERT_EQ(std::system(("cp " + std::string(how) + " '" + McHostSlotFolder(0, 0) + "' '" + copy + "'").c_str()), 0);
+    EXPECT_TRUE(McHostUnfinished(copy, "/S/OPEN"));
+    EXPECT_FALSE(McHostUnfinished(copy, "/S/SHUT"));
+    std::vector<McDirEntry> table(18);
+    ASSERT_EQ(Done(McGetDir(0, 1, "/S/*", 18, table.data())), 4);
+    const McDirEntry* open = Find(table, "OPEN");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->Attributes(), 0) << "listed as never closed";
+    // ... so the game's delete of it takes its mark as well.
+    EXPECT_EQ(Done(McDelete(0, 1, "/S/OPEN")), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy + "/open/S/OPEN"));
+  }
+}
+
+// Entries that hold no file a card can read are named with why, and listed at a size the
+// load refuses: a file over 4 GB is not taken for its size modulo 2^32, and a link to
+// nothing lists at 0 bytes and is deleted as any entry is.
+TEST_F(MemCard, EntriesThatHoldNoReadableFileAreNamed) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  const std::string dir = McHostSlotFolder(0, 0) + "/root/S/";
+  {
+    std::ofstream huge(dir + "HUGE");
+  }
+  std::filesystem::resize_file(dir + "HUGE", (uint64_t(1) << 32) + 383824);  // sparse
+  ASSERT_EQ(::symlink("nowhere", (dir + "LINK").c_str()), 0);
+  std::vector<McDirEntry> list;
+  ::testing::internal::CaptureStderr();
+  List("/S/*", &list);
+  const int h = Done(McOpen(0, 0, "/S/HUGE", kMcRead));
+  const int l = Done(McOpen(0, 0, "/S/LINK", kMcRead));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(Find(list, "HUGE"), nullptr);
+  EXPECT_EQ(Find(list, "HUGE")->Size(), 0xFFFFFFFFu);
+  ASSERT_NE(Find(list, "LINK"), nullptr);
+  EXPECT_EQ(Find(list, "LINK")->Size(), 0u);
+  EXPECT_EQ(h, kMcNotFound);
+  EXPECT_EQ(l, kMcNotFound);
+  for (const char* line : {"/S/HUGE lists at 4294967295 bytes: 4295351120 bytes, more than a card's 32-bit size",
+                           "/S/HUGE cannot be opened: 4295351120 bytes", "/S/LINK lists at 0 bytes: a link to nothing",
+                           "/S/LINK cannot be opened: a link to nothing"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+  EXPECT_EQ(McHostFileProblem(dir + "LINK"), "a link to nothing");
+  EXPECT_EQ(Done(McDelete(0, 0, "/S/LINK")), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir + "LINK"));
+  std::filesystem::remove(dir + "HUGE");
+}
+
+// A file another user cannot read (run as that user when the test runs as root, whom no
+// mode stops) is named with the reason at its open, which fails; a record of unfinished
+// files that is a file is named as such when a new file cannot be made.
+TEST_F(MemCard, UnreadableFilesAndABrokenRecordAreNamed) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  ASSERT_EQ(WriteFile("/S/SAVED", std::vector<uint8_t>(10, 1)), 10);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(std::filesystem::status(McHostSlotFolder(0, 0) + "/root/S/SAVED").permissions(),
+            std::filesystem::perms(0666 & ~mask))
+      << "saved as the user's other files are";
+  const std::string locked = McHostSlotFolder(0, 0) + "/root/S/LOCKED";
+  std::ofstream(locked) << "bytes";
+  ::chmod(locked.c_str(), 0);
+  std::fflush(nullptr);
+  const std::string said = McHostSlotFolder(0, 0) + "-said";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (std::freopen(said.c_str(), "w", stderr) == nullptr) _exit(6);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(5);
+    McHostReset();
+    McInit();
+    int command = 0, result = 0;
+    if (McOpen(0, 0, "/S/LOCKED", kMcRead) != 0 || McSync(&command, &result) != 1) _exit(7);
+    std::fflush(stderr);
+    _exit(result == kMcNotFound ? 0 : 8);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(FileText(said).find("memory card 0-0: /S/LOCKED cannot be opened: not readable (Permission denied)\n"),
+            std::string::npos)
+      << FileText(said);
+  ::unlink(said.c_str());
+
+  std::filesystem::remove_all(McHostSlotFolder(0, 0) + "/open");
+  std::ofstream(McHostSlotFolder(0, 0) + "/open") << "not a folder";
+  ::testing::internal::CaptureStderr();
+  const int h = Done(McOpen(0, 0, "/S/NEW", kMcRead | kMcWrite | kMcCreate));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(h, kMcNotFound);
+  EXPECT_NE(told.find("memory card 0-0: /S/NEW was not saved: the card's record of unfinished files " +
+                      McHostSlotFolder(0, 0) + "/open is not a folder; the earlier version stays\n"),
+            std::string::npos)
+      << told;
+}
+
 TEST_F(MemCard, PadScriptPutsCardsInAndTakesThemOut) {
   std::string error;
   const struct {

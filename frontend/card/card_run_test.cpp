@@ -11,6 +11,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -208,6 +209,133 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
   }
   EXPECT_GT(noticed, 0) << "no frame shows the card error";
   EXPECT_TRUE(fs::is_regular_file(taken));
+  fs::remove_all(dir);
+}
+
+// The season card with 100 KB free, its row 1 holding a season save: Save Season under a
+// new name over that row, the program killed (strace turns the call into SIGKILL) at each
+// of its first 14 unlinks in turn (the first eight are the start's sweep, the rest the
+// save's own), and at each of its renames. After every kill mcread reads one good save in row 1 and nothing else there,
+// and the game's LOAD GAME loads it (once for each card a kill left), the start deleting an
+// old file whose replacement the kill left whole. Then the card crowded with others' files.
+TEST(CardRun, SaveSeasonOverARowKilledAtEachUnlinkLeavesAGoodSave) {
+  std::string error;
+  const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path dir = fs::temp_directory_path() / ("card_kills_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "kept");
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  auto env = [&](const fs::path& state) { return "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() + "' "; };
+  int status = -1;
+  std::string out = Shell("cd '" + bin + "' && " + env(dir / "kept") + "./mkleague --park --season 3 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  // From the schedule: back to the season menu, down to Save Season, row 1.
+  std::vector<std::pair<int, const char*>> toRow = {{150, "triangle"}};
+  for (int i = 0; i < 6; ++i) toRow.push_back({250 + 12 * i, "down"});
+  toRow.push_back({342, "cross"});
+  toRow.push_back({522, "cross"});
+  // The first save: "Test" typed into the free row.
+  std::vector<std::pair<int, const char*>> first = toRow;
+  TypeTest(582, &first);
+  first.push_back({762, "circle"});
+  {
+    std::ofstream(dir / "first.pads") << "0 plug 0 digital\n" + Presses(first) + "1000 stop\n";
+    out = Shell("cd '" + bin + "' && " + env(dir / "kept") + "KORVO_PADS='" + (dir / "first.pads").string() +
+                    "' ./KZQP_431 warmboot 2>&1",
+                &status);
+    ASSERT_EQ(status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  }
+  const fs::path saves = fs::path("memcard/0-0/root") / MemCardRequest::kSaveDir;
+  ASSERT_TRUE(fs::exists(dir / "kept" / saves / "022Test")) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  // The save over it: 100 KB free, the overwrite question answered yes, one letter added to
+  // the name the keyboard holds ("TestA").
+  std::vector<std::pair<int, const char*>> over = toRow;
+  over.push_back({602, "cross"});
+  over.push_back({682, "cross"});
+  over.push_back({722, "circle"});
+  std::ofstream(dir / "over.pads") << "0 plug 0 digital\n0 card 0-0 in free 100\n" + Presses(over) + "1030 stop\n";
+  const std::string loadGame =
+      "0 plug 0 digital\n" + Presses({{700, "up"}, {740, "cross"}, {900, "cross"}, {960, "cross"}}) + "1150 stop\n";
+  std::ofstream(dir / "load.pads") << loadGame;
+  std::map<std::string, bool> loadedCards;  // a card's entries: loaded
+  // The kills: at each of the first 14 deletes, and at each of the first 6 renames (the
+  // card's description, the new file's mark and empty file, the replacement's record, the
+  // new file taking its name, the run's end).
+  struct Kill {
+    const char* calls;
+    int n;
+  };
+  std::vector<Kill> kills;
+  for (int n = 1; n <= 14; ++n) kills.push_back({"unlink,unlinkat", n});
+  for (int n = 1; n <= 6; ++n) kills.push_back({"rename,renameat,renameat2", n});
+  for (const Kill& k : kills) {
+    const std::string name = std::string(k.calls).substr(0, std::string(k.calls).find(',')) + std::to_string(k.n);
+    SCOPED_TRACE("killed at " + name);
+    const fs::path state = dir / name;
+    fs::copy(dir / "kept", state, fs::copy_options::recursive);
+    Shell("cd '" + bin + "' && " + env(state) + "KORVO_PADS='" + (dir / "over.pads").string() + "' strace -f -qq -o /dev/null -e trace=" +
+              k.calls + " -e inject=" + k.calls + ":signal=KILL:when=" + std::to_string(k.n) + " ./KZQP_431 warmboot 2>&1",
+          &status);
+    const std::string listing = Shell("KORVO_STATE='" + state.string() + "' '" + bin + "/mcread' 2>&1", &status);
+    EXPECT_EQ(status, 0) << listing;
+    size_t rows = 0;
+    for (size_t at = listing.find("1. "); at != std::string::npos; at = listing.find("\n1. ", at + 1)) ++rows;
+    EXPECT_EQ(rows, 1u) << listing;
+    const bool kept = listing.find("1. Test     SEASON          kind 2  383824 bytes good sum (022Test)") != std::string::npos;
+    const bool fresh = listing.find("1. TestA    SEASON          kind 2  383824 bytes good sum (022TestA)") != std::string::npos;
+    EXPECT_TRUE(kept != fresh) << listing;
+    // The card as the kill left it: its entries and records.
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(state / "memcard/0-0")) {
+      const std::string entry = e.path().string().substr(state.string().size());
+      if (entry.find("/tmp/") == std::string::npos) names.push_back(entry);
+    }
+    std::sort(names.begin(), names.end());
+    std::string entries;
+    for (const std::string& name : names) entries += name + "\n";
+    if (loadedCards.count(entries) != 0) continue;
+    const std::string log =
+        Shell("cd '" + bin + "' && " + env(state) + "KORVO_PADS='" + (dir / "load.pads").string() + "' ./KZQP_431 2>&1",
+              &status);
+    EXPECT_EQ(status, 0);
+    loadedCards[entries] = log.find(kept ? "Load of 022Test done: screen 21 follows.\n"
+                                         : "Load of 022TestA done: screen 21 follows.\n") != std::string::npos;
+    EXPECT_TRUE(loadedCards[entries]) << listing << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    // The start finished what the kill left: the old file is gone once the new one is whole.
+    EXPECT_EQ(fs::exists(state / saves / "022Test"), kept);
+    if (listing.find("replaced by") != std::string::npos) {
+      EXPECT_NE(log.find("/BAKZQP-43156ZOR/022TestA replaced /BAKZQP-43156ZOR/022Test, whose delete a process ending "
+                         "left undone; it is deleted now\n"),
+                std::string::npos)
+          << log.substr(0, 3000);
+    }
+  }
+  EXPECT_GE(loadedCards.size(), 3u) << "kills before the save, inside it and after its new file took its name";
+
+  // The last card with twenty files of others that sort before the support files, a name
+  // whose row is no digit and a folder: LOAD GAME looks the save up by name, names what its
+  // listings passed over and loads it; mcread passes over the same and fails nothing.
+  const fs::path crowded = dir / "unlink14";
+  for (int i = 0; i < 20; ++i) std::ofstream(crowded / saves / ("Ax" + std::to_string(10 + i))) << "other";
+  fs::copy_file(crowded / saves / "022TestA", crowded / saves / "x22A");
+  fs::create_directory(crowded / saves / "122Dir");
+  const std::string listing = Shell("KORVO_STATE='" + crowded.string() + "' '" + bin + "/mcread' 2>&1", &status);
+  EXPECT_EQ(status, 0) << listing;
+  for (const char* line : {"   passed over: not a save name (x22A): its row is not a digit\n",
+                           "   passed over: a folder (122Dir)\n",
+                           "1. TestA    SEASON          kind 2  383824 bytes good sum (022TestA)\n"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+  const std::string log =
+      Shell("cd '" + bin + "' && " + env(crowded) + "KORVO_PADS='" + (dir / "load.pads").string() + "' ./KZQP_431 2>&1",
+            &status);
+  for (const char* line : {"Memory card: the save directory holds more than the 18 entries a listing takes; its support "
+                           "files and saves are looked up by name.\n",
+                           "Memory card: Ax10 in the save directory is passed over: it is not a save name, its row is not "
+                           "a digit.\n",
+                           "Memory card: 122Dir in the save directory is passed over: it is a folder.\n",
+                           "Load of 022TestA done: screen 21 follows.\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   fs::remove_all(dir);
 }
 

@@ -19,6 +19,7 @@ struct Record {
   MemCardState state = MC_NO_INFO;
   int expectedBytes = 0;
   int entryCount = 0;
+  int listings = 0;
   int openHandle = -1;
   MemCardDirEntry table[kDirEntries] = {};
 };
@@ -70,6 +71,7 @@ int LayerCode(int command) {
 
 int Done(int command, int r) {
   if (command == plat::kMcCmdList) {
+    ++s.listings;
     if (s.operation == kOpDirExists) {
       if (r == 1) return Set(MC_DIR_FOUND);
       if (r == 0 || r == -4) return Set(MC_DIR_MISSING);
@@ -180,6 +182,13 @@ int ListFiles() {
   return Issued(plat::McGetDir(s.port, s.slot, path, kDirEntries, s.table));
 }
 
+int ListMatching(const char* pattern) {
+  s.operation = kOpList;
+  char path[64];
+  std::snprintf(path, sizeof path, "/%s/%s", kSaveDir, pattern);
+  return Issued(plat::McGetDir(s.port, s.slot, path, kDirEntries, s.table));
+}
+
 int MakeDir() {
   s.operation = kOpMakeDir;
   char path[64];
@@ -192,6 +201,14 @@ int OpenFile(const char* name, int mode) {
   char path[64];
   FilePath(path, name);
   return Issued(plat::McOpen(s.port, s.slot, path, mode));
+}
+
+int OpenFileReplacing(const char* name, int mode, const char* replaced) {
+  s.operation = kOpOpen;
+  char path[64], old[64];
+  FilePath(path, name);
+  FilePath(old, replaced);
+  return Issued(plat::McOpenReplacing(s.port, s.slot, path, mode, old));
 }
 
 int CloseFile(int handle) {
@@ -245,6 +262,7 @@ int EntryCount() { return s.entryCount; }
 int OpenHandle() { return s.openHandle; }
 int Operation() { return s.operation; }
 int Result() { return s.result; }
+int Listings() { return s.listings; }
 const MemCardDirEntry* Entry(int n) { return n >= 0 && n < s.entryCount ? &s.table[n] : nullptr; }
 void Reset() { s = Record{}; }
 

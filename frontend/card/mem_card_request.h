@@ -47,8 +47,15 @@ int Start();
 int Poll();
 int DirExists();
 int ListFiles();
+// Code 2 as well: lists "/%s/PATTERN", a file's own name or a beginning followed by "*",
+// with room for 18 entries.
+int ListMatching(const char* pattern);
 int MakeDir();
 int OpenFile(const char* name, int mode);
+// An open (code 5) of a file whose close puts it in the place of the file `replaced` of the
+// save directory: the card counts only one of them, and deletes the old one once the new
+// one is whole.
+int OpenFileReplacing(const char* name, int mode, const char* replaced);
 int CloseFile(int handle);
 int WriteFile(int handle, const void* data, int bytes);
 int ReadFile(int handle, void* buffer, int bytes);
@@ -66,6 +73,7 @@ int EntryCount();
 int OpenHandle();
 int Operation();
 int Result();  // the library's answer to the last request finished or refused
+int Listings();  // listings finished since the start: a new one shows even in the same state
 const MemCardDirEntry* Entry(int n);  // null outside the listed entries
 
 // Forgets everything (tests): the state goes back to 18.

@@ -1,8 +1,10 @@
 #include "frontend/card/memsave_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/event_man.h"
 #include "core/league_data.h"
@@ -79,6 +81,12 @@ const char* OperationName(int operation) {
     case MemCardRequest::kOpFormat: return "format";
     default: return "request";
   }
+}
+
+// The log's line for a card request of the check that ends in the card error.
+void CheckFailed(const char* file) {
+  std::printf("Memory card: the check's %s of %s answered %d (%s).\n", OperationName(MemCardRequest::Operation()), file,
+              MemCardRequest::Result(), CardTrouble(MemCardRequest::State()));
 }
 
 // The icon description read back by the check.
@@ -262,7 +270,7 @@ void MemsaveScreen::Enter() {
   pendingFailure = 0;
   boxOpen = 0;
   overwrite = 0;
-  deleteOldAfter = 0;
+  replacing = 0;
   nextScreen = 0;
   exitCode = 0;
   for (MemsaveRow& r : rows) r = MemsaveRow{};
@@ -273,21 +281,48 @@ void MemsaveScreen::Enter() {
 
 // ---- listings ----
 
-void MemsaveScreen::RowsFromListing() {
-  for (MemsaveRow& r : rows) r = MemsaveRow{};
-  junkCount = 0;
+void MemsaveScreen::RowsFromListing(bool tell, bool merge) {
+  if (!merge) {
+    for (MemsaveRow& r : rows) r = MemsaveRow{};
+    junkCount = 0;
+  }
+  // What is no save is passed over, and the check's listings name it and why, once each.
+  static std::vector<std::string> told;
+  if (!merge) told.clear();
+  auto passed = [&](const char* name, const char* why, const char* other) {
+    if (!tell || std::find(told.begin(), told.end(), name) != told.end()) return;
+    told.push_back(name);
+    std::printf("Memory card: %s in the save directory is passed over: %s%s.\n", name, why, other);
+  };
   for (int i = 0; i < MemCardRequest::EntryCount(); ++i) {
     const MemCardDirEntry* e = MemCardRequest::Entry(i);
     const char* name = e->Name();
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     if (!(e->Attributes() & (plat::kMcAttrDirectory | plat::kMcAttrClosed))) {
-      if (junkCount < 18) junk[junkCount++] = i;
+      // Broken entries are deleted by their place in the first listing's table.
+      if (!merge && junkCount < 18) junk[junkCount++] = i;
       continue;
     }
     if (IsSupportFile(name)) continue;
+    if (e->Attributes() & plat::kMcAttrDirectory) {
+      passed(name, "it is a folder", "");
+      continue;
+    }
+    const std::string why = SaveFileNameProblem(name);
+    if (!why.empty()) {
+      passed(name, ("it is not a save name, " + why).c_str(), "");
+      continue;
+    }
     const SaveRowName n = SaveFileNameParse(name);
-    if (n.kind == 0) continue;
     MemsaveRow& r = rows[n.row];
+    if (r.kind != 0 && merge && r.kind == n.kind && r.type == n.type && std::strcmp(r.name, n.name) == 0) continue;
+    if (r.kind != 0) {
+      // Names come in order: the row keeps the first, and the card keeps both.
+      char first[32];
+      SaveFileNameBuild(first, sizeof first, n.row, r.kind, r.type, r.name);
+      passed(name, "its row is taken by ", first);
+      continue;
+    }
     std::snprintf(r.name, sizeof r.name, "%s", n.name);
     r.kind = n.kind;
     r.type = n.type;
@@ -295,19 +330,28 @@ void MemsaveScreen::RowsFromListing() {
   }
 }
 
-bool MemsaveScreen::SupportFilesListed(bool* gameFiles) const {
-  bool icon = false, model = false, marker = false;
-  *gameFiles = false;
+bool MemsaveScreen::SupportFilesListed(bool* gameFiles, bool merge) {
+  if (!merge) {
+    for (int32_t& seen : supportSeen) seen = 0;
+    iconSysListed = -1;
+    *gameFiles = false;
+  }
   for (int i = 0; i < MemCardRequest::EntryCount(); ++i) {
     const MemCardDirEntry* e = MemCardRequest::Entry(i);
     const char* name = e->Name();
     const bool closed = (e->Attributes() & plat::kMcAttrClosed) != 0;
-    if (std::strcmp(name, kIconSysName) == 0) icon = closed;
-    else if (std::strcmp(name, kIconFileName) == 0) model = closed;
-    else if (std::strcmp(name, MemCardRequest::kSaveDir) == 0) marker = closed;
-    else if (closed && SaveFileNameParse(name).kind != 0) *gameFiles = true;
+    if (std::strcmp(name, kIconSysName) == 0) {
+      supportSeen[0] = closed;
+      iconSysListed = int(e->Size());
+    } else if (std::strcmp(name, kIconFileName) == 0) {
+      supportSeen[1] = closed;
+    } else if (std::strcmp(name, MemCardRequest::kSaveDir) == 0) {
+      supportSeen[2] = closed;
+    } else if (closed && !(e->Attributes() & plat::kMcAttrDirectory) && SaveFileNameParse(name).kind != 0) {
+      *gameFiles = true;
+    }
   }
-  return icon && model && marker;
+  return supportSeen[0] && supportSeen[1] && supportSeen[2];
 }
 
 // ---- state 11: check the save directory ----
@@ -320,6 +364,7 @@ void MemsaveScreen::Check() {
   if (c == MC_FULL) return FadeTo(12);
   switch (checkStep) {
     case 0:
+      gathered = 0;
       if (MemCardRequest::DirExists()) checkStep = 1;
       return;
     case 1:
@@ -338,26 +383,52 @@ void MemsaveScreen::Check() {
       // Every answer of the listing ends the wait: a listing that failed, or one that finds
       // no directory where the query found one (its name taken by a file, or the directory
       // gone in between), gives the card error, then the card again.
-      if (c == MC_FAILED || c == MC_DIR_MISSING) {
+      // (After the looking-up, what was gathered is judged whatever the card state is now.)
+      const bool lookedUp = gathered && step >= 3 + kSaveRows;
+      if (!lookedUp && (c == MC_FAILED || c == MC_DIR_MISSING)) {
         std::printf("Memory card: the save directory %s was found, but its listing %s.\n", MemCardRequest::kSaveDir,
                     c == MC_FAILED ? "failed" : "answers that it is missing");
         Notice(kCardError, 6);
         return;
       }
-      if (c != MC_DIR_LISTED) return;
-      bool gameFiles = false;
-      const bool valid = SupportFilesListed(&gameFiles);
-      // A listing that filled the table may have left the support files out (the card lists
-      // in name order, and others' files can come first): writing them again would list
-      // the same and repair for ever, and deleting the directory would take files never
-      // seen. So would a repair whose files still do not list. Both end in the card error.
-      const bool cut = MemCardRequest::EntryCount() >= MemCardRequest::kDirEntries;
-      if (!valid && (cut || (gameFiles && supportRepair != 0))) {
+      if (!lookedUp && c != MC_DIR_LISTED) return;
+      bool gameFiles = gameFilesSeen != 0;
+      bool valid = supportSeen[0] && supportSeen[1] && supportSeen[2];
+      if (!gathered) valid = SupportFilesListed(&gameFiles, false);
+      // A listing that filled the table may have left support files and saves out (the card
+      // lists in name order, and others' files can come first): its broken entries go
+      // first, then each support file and each row's saves are looked up on their own.
+      if (MemCardRequest::EntryCount() >= MemCardRequest::kDirEntries && !gathered) {
+        RowsFromListing(true, false);
+        if (junkCount > 0) {
+          step = 0;
+          checkStep = 3;
+          return;
+        }
+        std::printf("Memory card: the save directory holds more than the %d entries a listing takes; its support files and "
+                    "saves are looked up by name.\n", MemCardRequest::kDirEntries);
+        gathered = 1;
+        gameFilesSeen = gameFiles ? 1 : 0;
+        step = 0;
+        checkStep = 30;
+        return;
+      }
+      // Support files that still do not list after a repair would be repaired for ever;
+      // with more entries than a listing takes and no save among them, deleting the
+      // directory would take files never seen. Both end in the card error.
+      if (!valid && ((gathered && !gameFiles) || (gameFiles && supportRepair != 0))) {
+        std::printf("Memory card: the save directory lacks %s%s%s%s.\n", supportSeen[0] ? "" : " icon.sys",
+                    supportSeen[1] ? "" : " slime1.ico", supportSeen[2] ? "" : " its marker",
+                    gameFiles ? " after they were written again" : " and holds no save among entries never listed whole");
         Notice(kCardError, 6);
         return;
       }
+      if (valid && gathered) {
+        checkStep = 5;
+        return;
+      }
       if (valid) {
-        RowsFromListing();
+        RowsFromListing(true, false);
         if (junkCount > 0) {
           step = 0;
           checkStep = 3;
@@ -369,7 +440,7 @@ void MemsaveScreen::Check() {
       } else if (gameFiles) {
         // Saves are on the card: the missing support files are written again rather than
         // the whole directory going with them.
-        RowsFromListing();
+        if (!gathered) RowsFromListing(true, false);
         SaveRecordBuild(Work());
         supportRepair = 1;
         checkStep = 10;
@@ -386,7 +457,10 @@ void MemsaveScreen::Check() {
         return;
       }
       const MemCardDirEntry* e = MemCardRequest::Entry(junk[step]);
-      if (e != nullptr && MemCardRequest::DeleteFile(e->Name())) checkStep = 4;
+      if (e != nullptr && MemCardRequest::DeleteFile(e->Name())) {
+        std::printf("Memory card: %s in the save directory was never closed; it is deleted.\n", e->Name());
+        checkStep = 4;
+      }
       return;
     }
     case 4:
@@ -396,10 +470,52 @@ void MemsaveScreen::Check() {
         // The listing's table still holds the names: the next junk entry is deleted next.
       }
       return;
+    case 30: {
+      // The looking-up of a listing too long for the table: the three support files by
+      // name, then the saves of each row by their row digit.
+      static const char* const kSupport[3] = {kIconSysName, kIconFileName, MemCardRequest::kSaveDir};
+      if (step >= 3 + kSaveRows) {
+        checkStep = 2;
+        return;
+      }
+      char pattern[32];
+      if (step < 3) std::snprintf(pattern, sizeof pattern, "%s", kSupport[step]);
+      else std::snprintf(pattern, sizeof pattern, "%d*", step - 3);
+      const int listings = MemCardRequest::Listings();
+      if (MemCardRequest::ListMatching(pattern)) {
+        listingsBefore = listings;
+        checkStep = 31;
+      }
+      return;
+    }
+    case 31:
+      if (MemCardRequest::Listings() == listingsBefore) {
+        if (c == MC_FAILED) {
+          CheckFailed("the save directory's entries");
+          Notice(kCardError, 6);
+        }
+        return;
+      }
+      if (c != MC_DIR_LISTED) {
+        CheckFailed("the save directory's entries");
+        Notice(kCardError, 6);
+        return;
+      }
+      if (step >= 3 && MemCardRequest::EntryCount() >= MemCardRequest::kDirEntries) {
+        std::printf("Memory card: more than %d names of the save directory begin with %d; saves of row %d among the "
+                    "later ones are passed over unseen.\n", MemCardRequest::kDirEntries, step - 3, step - 2);
+      }
+      {
+        bool gameFiles = false;
+        SupportFilesListed(&gameFiles, true);
+        if (gameFiles) gameFilesSeen = 1;
+        RowsFromListing(true, true);
+      }
+      ++step;
+      checkStep = 30;
+      return;
     case 5: {
-      int listed = -1;
-      for (int i = 0; i < MemCardRequest::EntryCount(); ++i)
-        if (std::strcmp(MemCardRequest::Entry(i)->Name(), kIconSysName) == 0) listed = int(MemCardRequest::Entry(i)->Size());
+      const int listed = iconSysListed;
       if (listed == kIconSysBytes) {
         if (MemCardRequest::OpenFile(kIconSysName, 1)) checkStep = 6;
         return;
@@ -409,15 +525,24 @@ void MemsaveScreen::Check() {
     case 6:
       if (c == MC_OPENED && MemCardRequest::ReadFile(MemCardRequest::OpenHandle(), s_iconSysRead, kIconSysBytes))
         checkStep = 7;
-      else if (c == MC_FAILED) Notice(kCardError, 6);
+      else if (c == MC_FAILED) {
+        CheckFailed(kIconSysName);
+        Notice(kCardError, 6);
+      }
       return;
     case 7:
       if (c == MC_READ_DONE && MemCardRequest::CloseFile(MemCardRequest::OpenHandle())) checkStep = 8;
-      else if (c == MC_FAILED) Notice(kCardError, 6);
+      else if (c == MC_FAILED) {
+        CheckFailed(kIconSysName);
+        Notice(kCardError, 6);
+      }
       return;
     case 8:
       if (c == MC_CLOSED) IconSysChecked(IconSysProblem(s_iconSysRead, kIconSysBytes));
-      else if (c == MC_FAILED) Notice(kCardError, 6);
+      else if (c == MC_FAILED) {
+        CheckFailed(kIconSysName);
+        Notice(kCardError, 6);
+      }
       return;
     default: {
       // Support-file repair: 10 + 4 x file + (0 open, 1 write, 2 close, 3 done).
@@ -435,7 +560,10 @@ void MemsaveScreen::Check() {
         checkStep += 1;
       else if (sub == 2 && c == MC_WRITTEN && MemCardRequest::CloseFile(MemCardRequest::OpenHandle())) checkStep += 1;
       else if (sub == 3 && c == MC_CLOSED) checkStep += 1;
-      else if (c == MC_FAILED) Notice(kCardError, 6);
+      else if (c == MC_FAILED) {
+        CheckFailed(kNames[file]);
+        Notice(kCardError, 6);
+      }
       return;
     }
   }
@@ -470,6 +598,7 @@ void MemsaveScreen::Purge() {
   if (c == MC_WRONG_CARD) return FadeTo(8);
   if (c == MC_FAILED) {
     // A delete that failed would wait for ever: the card error, then the card again.
+    CheckFailed(purgeStep == 4 ? MemCardRequest::kSaveDir : "a file of the save directory");
     Notice(kCardError, 6);
     return;
   }
@@ -555,6 +684,10 @@ void MemsaveScreen::Browser() {
         return;
       }
       if (c == MC_FAILED || c == MC_FULL) {
+        std::printf("Memory card: the card's %s%s%s answered %d (%s).\n", OperationName(MemCardRequest::Operation()),
+                    MemCardRequest::Operation() == MemCardRequest::kOpDelete ? " of " : "",
+                    MemCardRequest::Operation() == MemCardRequest::kOpDelete ? oldFileName : "", MemCardRequest::Result(),
+                    CardTrouble(c));
         Notice(kCardError, 6);
         return;
       }
@@ -636,23 +769,21 @@ void MemsaveScreen::Browser() {
       BoxOpen(kWaitBox);
       if (rows[row].kind != 0) {
         SaveFileNameBuild(oldFileName, sizeof oldFileName, row, rows[row].kind, rows[row].type, rows[row].name);
-        const bool sameName = std::strcmp(oldFileName, fileName) == 0;
-        // Both fit: the new file first, so that a failure on the way leaves the old one.
+        // The new file first, whatever the room: the card counts it in the old one's place
+        // and deletes the old one only once the new one is whole, so that a failure or a
+        // kill on the way always leaves one of them to load.
         overwrite = 0;
-        if (sameName || SaveFits(MemCardRequest::FreeKb(), true, 0)) {
-          deleteOldAfter = sameName ? 0 : 1;
-          browserStep = 2;
-        } else {
-          overwrite = 1;
-          browserStep = 22;
-        }
+        replacing = std::strcmp(oldFileName, fileName) != 0 ? 1 : 0;
+        browserStep = 2;
       } else {
         browserStep = directoryExists ? 2 : 6;
       }
       return;
     }
     case 2:
-      if (MemCardRequest::OpenFile(fileName, 0x203)) browserStep = 3;
+      if (replacing ? MemCardRequest::OpenFileReplacing(fileName, 0x203, oldFileName)
+                    : MemCardRequest::OpenFile(fileName, 0x203))
+        browserStep = 3;
       return;
     case 3:
       if (c == MC_OPENED && MemCardRequest::WriteFile(MemCardRequest::OpenHandle(), work, recordSize)) browserStep = 4;
@@ -662,12 +793,7 @@ void MemsaveScreen::Browser() {
       return;
     case 5:
       if (c != MC_CLOSED) return;
-      if (deleteOldAfter) {
-        deleteOldAfter = 0;
-        finishAfterDelete = 1;
-        browserStep = 22;
-        return;
-      }
+      replacing = 0;
       pendingFailure = 0;
       directoryExists = 1;
       Notice(kSaveDone, 5);
@@ -700,11 +826,16 @@ void MemsaveScreen::Browser() {
   }
   switch (browserStep) {
     case 19:
+      // A directory longer than a listing is looked at again by the whole check.
+      if (gathered) {
+        FadeTo(10);
+        return;
+      }
       if (MemCardRequest::ListFiles()) browserStep = 20;
       return;
     case 20:
       if (c == MC_DIR_LISTED) {
-        RowsFromListing();
+        RowsFromListing(false, false);
         ListRefresh();
         browserStep = 0;
       } else if (c == MC_DIR_MISSING) {
@@ -733,14 +864,6 @@ void MemsaveScreen::Browser() {
       return;
     case 23:
       if (c != MC_DELETED) return;
-      if (finishAfterDelete) {
-        finishAfterDelete = 0;
-        pendingFailure = 0;
-        directoryExists = 1;
-        Notice(kSaveDone, 5);
-        ListRefresh();
-        return;
-      }
       if (overwrite) {
         overwrite = 0;
         browserStep = 2;
@@ -783,7 +906,7 @@ void MemsaveScreen::Browser() {
       // the work area holds one record.
       SaveFileNameBuild(fileName, sizeof fileName, row, r.kind, r.type, r.name);
       if (r.size != kSaveAllBytes) {
-        std::printf("Load of %s refused: the card lists it at %d bytes, not %d.\n", fileName, int(r.size), kSaveAllBytes);
+        std::printf("Load of %s refused: the card lists it at %u bytes, not %d.\n", fileName, uint32_t(r.size), kSaveAllBytes);
         Notice(kLoadFailed, 1);
         return;
       }
@@ -815,6 +938,7 @@ void MemsaveScreen::Browser() {
       CreatedPlayersRecompute(RatioTable::Create());
       CreatedPlayersRecompute(RatioTable::Create());
       nextScreen = SaveNextScreen(rows[row].kind);
+      std::printf("Load of %s done: screen %d follows.\n", fileName, int(nextScreen));
       Leave(1);
       return;
     }
@@ -945,6 +1069,7 @@ int MemsaveScreen::Update() {
       checkStep = 0;
       supportRepair = 0;
       iconSysRepair = 0;
+      gathered = 0;
       state = 11;
       return 0;
     case 11:

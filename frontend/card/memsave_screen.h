@@ -54,10 +54,16 @@ class MemsaveScreen : public FeBaseScreen {
   int32_t titleText = -1, messageText = -1, fileList = -1, directoryLine = -1, header = -1;
   int32_t titleBox = -1, frameBox = -1;  // the title's box and the frame behind the browser
   int32_t counter = 0, nextState = 0;
-  int32_t deleteOldAfter = 0;     // an overwrite that writes the new file first
-  int32_t finishAfterDelete = 0;  // ... and then deletes the old one, which ends the job
+  int32_t replacing = 0;  // the save's new file takes the place of the row's old one
   int32_t supportRepair = 0;   // 1 once this check wrote the support files again
   int32_t iconSysRepair = 0;   // 1 once this check wrote a damaged icon description again
+  // A save directory with more entries than a listing's table: the check looks its support
+  // files and rows up by name, gathering what each listing finds.
+  int32_t gathered = 0;
+  int32_t supportSeen[3] = {};  // icon.sys, slime1.ico, the marker: listed and closed
+  int32_t gameFilesSeen = 0;
+  int32_t iconSysListed = -1;  // icon.sys's listed size
+  int32_t listingsBefore = 0;
   FileScroll scroll;
 
  private:
@@ -68,8 +74,8 @@ class MemsaveScreen : public FeBaseScreen {
   void BoxOpen(int templateNumber);
   int BoxAnswer();
   void Notice(int templateNumber, int which);
-  void RowsFromListing();
-  bool SupportFilesListed(bool* gameFiles) const;
+  void RowsFromListing(bool tell, bool merge);
+  bool SupportFilesListed(bool* gameFiles, bool merge);
   void BrowserShow();
   void ListRefresh();
   void Check();

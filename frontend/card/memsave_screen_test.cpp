@@ -47,6 +47,12 @@ int OptionEvent(int, const void* payload, uint64_t) {
 
 std::string Dir() { return plat::McHostSlotFolder(0, 0) + "/root/" + MemCardRequest::kSaveDir; }
 
+int OccupiedRowsOf(const MemsaveScreen& s) {
+  int n = 0;
+  for (const MemsaveRow& r : s.rows) n += r.kind != 0;
+  return n;
+}
+
 std::vector<uint8_t> Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -269,14 +275,14 @@ TEST_F(Browser, AMissingSupportFileIsWrittenAgainWhenSavesAreThere) {
 }
 
 // A save folder with twenty files of others beside the game's own: the card lists 18
-// entries in name order. Where the game's support files still list, LOAD GAME shows the
-// save; where the others push them out of the listing, it ends in the card error rather
-// than writing them again for ever at "Accessing Memory Card", and deletes nothing.
-TEST_F(Browser, AFolderOfTwentyOtherFilesShowsTheSaveOrEndsInTheCardError) {
+// entries in name order. Whether the game's support files still list or the others push
+// them out of the listing, LOAD GAME shows the save (looked up by name), and deletes
+// nothing.
+TEST_F(Browser, AFolderOfTwentyOtherFilesShowsTheSave) {
   const struct {
     const char* prefix;  // of the others' names
-    bool listed;         // the support files fit in the listing
-  } cases[] = {{"zz", true}, {"f", false}};
+    bool listed;         // the save shows
+  } cases[] = {{"zz", true}, {"f", true}};
   for (const auto& c : cases) {
     fs::remove_all(plat::McHostSlotFolder(0, 0));
     plat::McHostReset();
@@ -295,10 +301,10 @@ TEST_F(Browser, AFolderOfTwentyOtherFilesShowsTheSaveOrEndsInTheCardError) {
       ++frames;
     }
     if (c.listed) {
-      EXPECT_EQ(fresh.state, 15) << c.prefix;
+      EXPECT_EQ(fresh.state, 15) << c.prefix << " check step " << fresh.checkStep << " step " << fresh.step;
       EXPECT_EQ(fresh.rows[0].kind, 1) << c.prefix;
     } else {
-      ASSERT_EQ(fresh.state, 3) << c.prefix << ": still accessing after " << frames << " frames";
+      ASSERT_EQ(fresh.state, 3) << c.prefix << ": still accessing after " << frames << " frames, check step " << fresh.checkStep << " step " << fresh.step;
       EXPECT_EQ(fresh.notice, 6) << c.prefix;
     }
     int left = 0;
@@ -444,13 +450,19 @@ TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
   std::ofstream(Dir() + "/211Long", std::ios::binary).write(reinterpret_cast<const char*>(game.data()), 400000);
   game[500] ^= 1;
   std::ofstream(Dir() + "/111Bad", std::ios::binary).write(reinterpret_cast<const char*>(game.data()), long(game.size()));
+  // A file over 4 GB that ends in a whole record (sparse), and a link to nothing.
+  std::ofstream(Dir() + "/311Huge").flush();
+  fs::resize_file(Dir() + "/311Huge", (uint64_t(1) << 32) + uint64_t(kSaveAllBytes));
+  fs::create_symlink("gone", Dir() + "/411Link");
   SetGameSetting(LowMem_Settings(), 5, 7);
   // The notice is the game's own; the log says what the check found.
   const struct {
     int row;
     const char* said;
   } cases[] = {{1, "Load of 111Bad refused: bad sum ("},
-               {2, "Load of 211Long refused: the card lists it at 400000 bytes, not 383824.\n"}};
+               {2, "Load of 211Long refused: the card lists it at 400000 bytes, not 383824.\n"},
+               {3, "Load of 311Huge refused: the card lists it at 4294967295 bytes, not 383824.\n"},
+               {4, "Load of 411Link refused: the card lists it at 0 bytes, not 383824.\n"}};
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(Load(s, c.row), 0) << c.row;
@@ -459,6 +471,18 @@ TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
     EXPECT_NE(out.find(c.said), std::string::npos) << out;
     EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 7);
   }
+  fs::remove(Dir() + "/311Huge");
+  // The link's row is deleted as any row is.
+  s.state = 0;
+  s.previousScreen = 3;
+  s.row = 0;
+  ASSERT_TRUE(Until(s, 15, 0));
+  for (int i = 0; i < 4; ++i) Frame(s, kDown);
+  Frame(s, kCircle);
+  for (int i = 0; i < 200 && !(s.state == 15 && s.browserStep == 0 && s.rows[4].kind == 0); ++i) Frame(s);
+  EXPECT_EQ(s.state, 15);
+  EXPECT_EQ(s.rows[4].kind, 0);
+  EXPECT_FALSE(fs::is_symlink(Dir() + "/411Link"));
 }
 
 // Cuts of a save with an earlier one on the card: the earlier file stays whole and loads,
@@ -539,6 +563,133 @@ TEST_F(Browser, AProcessEndingMidSaveLeavesTheEarlierSave) {
   EXPECT_EQ(LoadAfresh(6), std::make_pair(1, 2));
   EXPECT_EQ(Bytes(Dir() + "/011Old"), old);
   EXPECT_FALSE(fs::exists(Dir() + "/111New"));
+}
+
+// A save under a new name over an occupied row, on a card with room for the save but not
+// for both files: the old file stays until the new one is whole, so a kill at any change
+// the save makes to the card's folder leaves a save that the next start loads, and never
+// two files in the row once it has started.
+TEST_F(Browser, ANewNameOverARowKilledAnywhereLeavesASaveThatLoads) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 2);
+  Save(s, "Old");
+  NoticeOk(s);
+  plat::McHostInsert(0, 0, plat::McCardDesc{plat::kMcKindConsole, true, 100});
+  const fs::path card = plat::McHostSlotFolder(0, 0), kept = card.string() + "-kept";
+  fs::remove_all(kept);
+  fs::copy(card, kept, fs::copy_options::recursive);
+  int finishedAt = 0;
+  for (int n = 1; n < 60 && finishedAt == 0; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    fs::remove_all(card);
+    fs::copy(kept, card, fs::copy_options::recursive);
+    plat::McHostReset();
+    MemCardRequest::Start();
+    SetGameSetting(LowMem_Settings(), 5, 6);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      plat::McHostEndAtChange(n);
+      Save(s, "New", 0);
+      _exit(s.state == 3 && s.notice == 5 ? 3 : 4);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the save failed";
+    if (WEXITSTATUS(status) == 3) finishedAt = n;
+    const bool both = fs::exists(Dir() + "/011Old") && fs::exists(Dir() + "/011New") &&
+                      fs::file_size(Dir() + "/011New") == size_t(kSaveAllBytes);
+    EXPECT_EQ(plat::McHostReplaced(card).size(), both ? 1u : 0u);
+    // The next start: one file in the row, and it loads (setting 5 is the old save's 2 or the
+    // new one's 6).
+    const std::pair<int, int> loaded = LoadAfresh(9);
+    EXPECT_EQ(loaded.first, 1);
+    EXPECT_TRUE(loaded.second == 2 || loaded.second == 6) << loaded.second;
+    EXPECT_NE(fs::exists(Dir() + "/011Old"), fs::exists(Dir() + "/011New"));
+    EXPECT_EQ(fs::exists(Dir() + "/011New") ? 6 : 2, loaded.second);
+  }
+  EXPECT_GT(finishedAt, 8) << "the kills covered the save's every change";
+  fs::remove_all(kept);
+}
+
+// What the check's listing finds in the save directory besides the support files and the
+// saves is passed over and named in the log with why; the saves load as ever.
+TEST_F(Browser, WhatIsNoSaveIsPassedOverByName) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 3);
+  Save(s, "Good");
+  NoticeOk(s);
+  const std::vector<uint8_t> good = Bytes(Dir() + "/011Good");
+  auto write = [&](const char* name) {
+    std::ofstream(Dir() + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), long(good.size()));
+  };
+  write("x22A");
+  write("012Later");  // row 1 again, after 011Good in name order
+  write("README");
+  fs::create_directory(Dir() + "/311Dir");
+  plat::McHostReset();
+  MemCardRequest::Start();
+  MemsaveScreen fresh;
+  fresh.previousScreen = 0;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Until(fresh, 15, 0, 600));
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (const char* line : {"Memory card: x22A in the save directory is passed over: it is not a save name, its row is not a digit.\n",
+                           "Memory card: 012Later in the save directory is passed over: its row is taken by 011Good.\n",
+                           "Memory card: README in the save directory is passed over: it is not a save name, its row is not a digit.\n",
+                           "Memory card: 311Dir in the save directory is passed over: it is a folder.\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  EXPECT_STREQ(fresh.rows[0].name, "Good");
+  EXPECT_EQ(fresh.rows[3].kind, 0) << "a folder is no row";
+  EXPECT_EQ(OccupiedRowsOf(fresh), 1);
+  SetGameSetting(LowMem_Settings(), 5, 9);
+  EXPECT_EQ(Load(fresh, 0), 1);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 3);
+}
+
+// Twenty names that sort before the support files fill the listing's table: the check
+// looks the support files and each row's saves up by name, names what it passed over, and
+// LOAD GAME and a save work as on any card.
+TEST_F(Browser, MoreEntriesThanAListingTakesStillFindTheSaves) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 3);
+  Save(s, "Good");
+  NoticeOk(s);
+  for (int i = 0; i < 20; ++i) std::ofstream(Dir() + "/Ax" + std::to_string(10 + i)) << "other";
+  std::ofstream(Dir() + "/00x") << "other";
+  plat::McHostReset();
+  MemCardRequest::Start();
+  MemsaveScreen fresh;
+  fresh.previousScreen = 0;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Until(fresh, 15, 0, 600));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Memory card: the save directory holds more than the 18 entries a listing takes; its support files "
+                     "and saves are looked up by name.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Memory card: 00x in the save directory is passed over: it is not a save name, its kind is not a "
+                     "digit from 1 to 5.\n"),
+            std::string::npos)
+      << out;
+  const size_t named = out.find("Memory card: 00x in the save directory");
+  EXPECT_EQ(out.find("Memory card: 00x in the save directory", named + 1), std::string::npos) << "named once:\n" << out;
+  EXPECT_EQ(out.find("Error while accessing"), std::string::npos);
+  EXPECT_STREQ(fresh.rows[0].name, "Good");
+  EXPECT_EQ(OccupiedRowsOf(fresh), 1);
+  SetGameSetting(LowMem_Settings(), 5, 9);
+  EXPECT_EQ(Load(fresh, 0), 1);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 3);
+  // A save into row 3, and the browser that follows it shows both rows.
+  MemsaveScreen saver;
+  Save(saver, "More", 2);
+  EXPECT_EQ(saver.notice, 5);
+  NoticeOk(saver);
+  EXPECT_TRUE(Until(saver, 15, 0, 600));
+  EXPECT_STREQ(saver.rows[0].name, "Good");
+  EXPECT_STREQ(saver.rows[2].name, "More");
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(fs::exists(Dir() + "/Ax" + std::to_string(10 + i))) << "the others stay";
 }
 
 TEST_F(Browser, CardTroubleByState) {

@@ -248,22 +248,27 @@ void SaveFileNameBuild(char* out, int size, int row, int kind, int type, const c
   std::snprintf(out, size_t(size), "%d%d%d%s", row, kind, type, name);
 }
 
+std::string SaveFileNameProblem(const char* fileName) {
+  auto digit = [&](size_t i, int low, int high) {
+    const char c = i < std::strlen(fileName) ? fileName[i] : '\0';
+    return c >= '0' + low && c <= '0' + high;
+  };
+  if (!digit(0, 0, 9)) return "its row is not a digit";
+  if (!digit(1, 1, 5)) return "its kind is not a digit from 1 to 5";
+  if (!digit(2, 0, 5)) return "its type is not a digit from 0 to 5";
+  return "";
+}
+
 SaveRowName SaveFileNameParse(const char* fileName) {
   SaveRowName r{};
-  auto digit = [&](int i) {
-    const char c = fileName[i];
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-  };
   const size_t length = std::strlen(fileName);
-  const int row = length > 0 ? digit(0) : -1;
-  const int kind = length > 1 ? digit(1) : -1;
-  const int type = length > 2 ? digit(2) : -1;
-  r.row = row < 0 ? 0 : row;
-  if (kind < 1 || kind > 5 || type < 0 || type > 5) {
+  r.row = length > 0 && fileName[0] >= '0' && fileName[0] <= '9' ? fileName[0] - '0' : 0;
+  if (!SaveFileNameProblem(fileName).empty()) {
     r.kind = 0;
     r.type = 0;
     return r;
   }
+  const int kind = fileName[1] - '0', type = fileName[2] - '0';
   r.kind = kind;
   r.type = type;
   std::snprintf(r.name, sizeof r.name, "%s", fileName + 3);

@@ -94,13 +94,17 @@ const char* SaveTitle(int type);      // "LOAD GAME", "SAVE ROSTERS", ...
 
 // A game file's name: slot, kind and type digits, then the typed name.
 void SaveFileNameBuild(char* out, int size, int row, int kind, int type, const char* name);
-// Reads a listed name back. A row name is cut to 11 characters; a kind or type that is not
-// a digit of the tables gives kind 0 (an empty row).
+// Reads a listed name back. A name that is no save's (SaveFileNameProblem) gives kind 0 (an
+// empty row).
 struct SaveRowName {
   int row, kind, type;
   char name[12];
 };
 SaveRowName SaveFileNameParse(const char* fileName);
+// Why a file name of the save directory is not a game file's: its row, kind or type is not
+// a digit of the tables. Empty for a save's name (a row name is cut to 11 characters). The
+// browser and mcread take and pass over the same names by it.
+std::string SaveFileNameProblem(const char* fileName);
 
 // Space: whether a save fits `freeKb` whole kilobytes, with or without the directory, over
 // a file of `oldBytes` (0 for a free row); the start-up check's "too full".

@@ -184,6 +184,7 @@ TEST(SaveFiles, NamesKindsAndTypes) {
       {"161X", 1, 0, 0, ""},                                     // kind 6: no such kind
       {"116X", 1, 0, 0, ""},                                     // type 6
       {"1", 1, 0, 0, ""},
+      {"x22A", 0, 0, 0, ""},                                     // a row that is no digit
   };
   for (const auto& r : rows) {
     const SaveRowName n = SaveFileNameParse(r.file);
