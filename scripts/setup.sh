@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up of play.sh and test.sh: make sure the build packages are there.
 # Run as root it installs what is missing; otherwise it prints the one line to run.
-KORVO_PACKAGES="cmake ninja-build g++ lld libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdeflate-dev clang libsdl2-dev xvfb libmpeg2-4-dev ffmpeg libfreetype-dev fonts-dejavu-core espeak-ng"
+KORVO_PACKAGES="cmake ninja-build g++ lld libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdeflate-dev clang libsdl2-dev xvfb libmpeg2-4-dev ffmpeg libfreetype-dev fonts-dejavu-core espeak-ng strace"
 
 # The first of the candidate names that is installed or that the package lists offer:
 # Debian releases name some packages differently (the sanitizer runtime of the default
