@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   for (const fs::path& p : files) {
     const std::string name = p.filename().string();
     // Never closed only as the card itself tells it (its own mark, not the file's mode).
-    const bool closed = !plat::McHostUnfinished(slotFolder.string(), "/" + std::string(MemCardRequest::kSaveDir) + "/" + name);
+    const std::string inCard = std::string("/").append(MemCardRequest::kSaveDir).append("/").append(name);
+    const bool closed = !plat::McHostUnfinished(slotFolder.string(), inCard);
     if (name == kIconSysName || name == kIconFileName || name == MemCardRequest::kSaveDir) {
       support[name == kIconSysName ? 0 : name == kIconFileName ? 1 : 2] = closed;
       continue;

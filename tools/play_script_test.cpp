@@ -45,7 +45,9 @@ TEST(PlayScript, EachOptionIsTakenOnceAndOnlyWhereItsRunTakesIt) {
                                              &status);
     EXPECT_EQ(status, c.status) << c.args << "\n" << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << c.args << "\n" << said;
-    if (c.status != 0) EXPECT_NE(said.find("usage: ./play.sh"), std::string::npos) << c.args << "\n" << said;
+    if (c.status != 0) {
+      EXPECT_NE(said.find("usage: ./play.sh"), std::string::npos) << c.args << "\n" << said;
+    }
   }
 }
 
