@@ -32,6 +32,7 @@
 #include <string>
 
 #include "core/league_data.h"
+#include "platform/debug_log.h"
 #include "tools/contest_park.h"
 #include "tools/league_writer.h"
 #include "tools/season_park.h"
@@ -110,6 +111,8 @@ int ParkContest(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the block's set-up says for the game's developers is not among what mkleague tells.
+  plat::DebugLinesOnlyToLog();
   std::string error;
   if (argc >= 4 && std::strcmp(argv[1], "--park") == 0 && std::strcmp(argv[2], "--contest") == 0) {
     return ParkContest(argc, argv);
