@@ -34,6 +34,8 @@ innings=()
 boot=1
 contest=()
 season=()
+club=()
+help=0
 # The usage, on standard error with status 2 after a wrong call; asked for (--help, -h), on
 # standard output with status 0.
 usage_text() {
@@ -57,12 +59,21 @@ bad_value() {
   if [ -z "$2" ]; then echo "play.sh: $1 needs $3" >&2; else echo "play.sh: $1 '$2' is not $3" >&2; fi
   usage
 }
+# A club is a word of its own, wherever it stands among the options.
+club_word() {
+  case "$1" in
+    [0-9]|[12][0-9]) [ ${#club[@]} -eq 0 ] || { echo "play.sh: the club is given twice" >&2; usage; }
+      club=("$1") ;;
+    *) bad_value "--season's club" "$1" "a club from 0 to 29" ;;
+  esac
+}
 while [ $# -gt 0 ]; do
   case "$1" in
-    --help|-h) usage_text; exit 0 ;;
+    --help|-h) once --help ;;
     --*) once "$1" ;;
   esac
   case "$1" in
+    --help|-h) help=1 ;;
     --headless) window=0 ;;
     --night) night=(--night); boot=0 ;;
     --innings)
@@ -83,14 +94,7 @@ while [ $# -gt 0 ]; do
         *) bad_value --outs "${2:-}" "an even number of outs from 2 to 20" ;;
       esac
       ;;
-    --season)
-      season=(--season)
-      case "${2:-}" in
-        [0-9]|[12][0-9]) season+=("$2"); shift ;;
-        ''|--*) ;;
-        *) bad_value "--season's club" "$2" "a club from 0 to 29" ;;
-      esac
-      ;;
+    --season) season=(--season) ;;
     --pad)
       case "${2:-}" in
         away|home|cpu) pads=(--pad "$2") ;;
@@ -104,10 +108,20 @@ while [ $# -gt 0 ]; do
         *) bad_value "--pad's second side" "$2" "a side: away, home or cpu" ;;
       esac
       ;;
+    [0-9]*) club_word "$1" ;;
     *) echo "play.sh: unknown argument '$1'" >&2; usage ;;
   esac
   shift
 done
+# The usage asked for, once every word was read: a word it cannot take is refused as anywhere.
+if [ "$help" = 1 ]; then
+  usage_text
+  exit 0
+fi
+if [ ${#club[@]} -gt 0 ] && [ ${#season[@]} -eq 0 ]; then
+  echo "play.sh: a club ('${club[0]}') goes with --season" >&2
+  usage
+fi
 if [ ${#season[@]} -gt 0 ] && { [ ${#contest[@]} -gt 0 ] || [ ${#pads[@]} -gt 0 ] || [ ${#night[@]} -gt 0 ]; }; then
   echo "play.sh: --season goes only with --headless and --innings" >&2
   usage
@@ -181,7 +195,7 @@ if [ ${#season[@]} -gt 0 ]; then
   if [ "$window" != 1 ]; then
     export KORVO_PADS="${KORVO_PADS:-$PWD/scripts/season.pads}"
   fi
-  "$build/bin/mkleague" --park --season ${innings[@]+"${innings[@]}"} "${season[@]:1}"
+  "$build/bin/mkleague" --park --season ${innings[@]+"${innings[@]}"} ${club[@]+"${club[@]}"}
   (cd "$build/bin" && ./KZQP_431 warmboot) | tee -a "$KORVO_LOG" || status=$?
   # The front end prints the champion itself as the playoffs end; only a season left without
   # one is said here.
@@ -217,7 +231,7 @@ fi
 if [ "$status" = 0 ] && grep -q '^Leaving for' "$KORVO_LOG"; then
   echo
   echo "The parked league data block ($KORVO_STATE):"
-  "$build/bin/lgread" | grep -v '^Size of the lowmem block'
+  "$build/bin/lgread"
   grep '^Final score: ' "$KORVO_LOG" | tail -1 || true
 fi
 exit "$status"

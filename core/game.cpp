@@ -572,7 +572,7 @@ void Game_Init(int argc, char** argv) {
   RwResourceArenaSizeSet(2621440);
   if (EngineCamera* camera = g_mainCamera.GetEngineCamera(); camera && RwCameraDrawBegin(camera)) {
     Scope s("World Pre-Instance");
-    if (g_program == kProgramContest) std::printf("Locking down world instancing.\n");
+    if (g_program == kProgramContest) plat::DebugPrint("Locking down world instancing.\n");
     World::PreInstance();
     RwCameraDrawEnd(camera);
   }

@@ -22,6 +22,7 @@
 #include "longhit/contest_umpires.h"
 #include "longhit/contest_world.h"
 #include "models/player_manager.h"
+#include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
@@ -90,16 +91,20 @@ uint32_t CameraRandom() {
   return state >> 8;
 }
 
-// The winner once the contest is over: the last entrant still in it.
+// The winner once the contest is over, by his name: the last entrant still in it.
 void WinnerPrint() {
   const HomeRunContest& c = g_managerTest.contest;
   const int winner = ContestWinnerGet(c);
-  std::printf("Home-run contest over: the winner is entrant %d", winner);
-  if (winner >= 0) {
-    std::printf(" (%d home runs, longest %.1f ft)", c.entrants[winner].totalHomeRuns,
-                static_cast<double>(c.entrants[winner].longestOverall));
+  if (winner < 0) {
+    std::printf("Home-run contest over: no winner\n");
+    return;
   }
-  std::printf("\n");
+  const TeamRecord* team = LowMem_GameTeam(0);
+  char name[128] = "";
+  PlayerNameFormat(team ? LowMem_Player(team->roster.PlayerInGroup(0, winner)) : nullptr, 1, 2, name, 0.0f);
+  std::printf("Home-run contest over: the winner is %s (%d home runs, longest %.1f ft)\n",
+              name[0] ? name : "nobody named", c.entrants[winner].totalHomeRuns,
+              static_cast<double>(c.entrants[winner].longestOverall));
 }
 
 // The overlay's view of the program: the controllers, the contest and its flow, the

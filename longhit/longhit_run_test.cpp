@@ -83,7 +83,12 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   const std::string out =
       Shell("cd '" + bin + "' && " + env + "KORVO_LOG='" + logFile.string() + "' ./LONGHIT 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("Home-run contest over: the winner is entrant 0 (1 home runs"), std::string::npos) << out;
+  // The winner is named by his name, a fan's word, not by his place among the entrants.
+  const size_t won = out.find("Home-run contest over: the winner is ");
+  ASSERT_NE(won, std::string::npos) << out;
+  const std::string winner = out.substr(won, out.find('\n', won) - won);
+  EXPECT_NE(winner.find(" (1 home runs"), std::string::npos) << winner;
+  EXPECT_EQ(winner.find("entrant"), std::string::npos) << winner;
   // Restarted before its first pitch, the contest was played once: one winner.
   EXPECT_EQ(out.find("Home-run contest over"), out.rfind("Home-run contest over")) << out;
   EXPECT_NE(out.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << out;

@@ -256,9 +256,10 @@ std::string AnimMan::BinProblem(const uint8_t* file, uint64_t size, bool compres
 void AnimMan::BindBin(uint8_t* file, int size, int database, bool compressed) {
   // BinProblem passed the file, so every entry lies whole in its block and the generic
   // bin-data look-ups find the clips, the file infos right after the clips, and the base
-  // pose right after the file infos.
+  // pose right after the file infos. The clip block is read through the same check, which
+  // fills it: a caller that skipped BinProblem stops here rather than bind what it never read.
   BinBlock a;
-  CheckBlock(&a, file, uint64_t(size));
+  if (const char* why = CheckBlock(&a, file, uint64_t(size))) BadDatabase("AnimMan::BindBin()", "", why);
   const int count = int(a.count);
   auto* infos = static_cast<uint8_t*>(BinData_Entry(count - 1, file, size));
   const int infoBytes = size - int(infos - file);

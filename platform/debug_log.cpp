@@ -12,12 +12,15 @@
 namespace plat {
 namespace {
 
+bool g_onlyToLog = false;
+
 // Opened at the first line, appended to (the runner may write the program's standard output
-// into the same file) and line-buffered, so that the lines of both keep their order.
+// into the same file) and line-buffered, so that the lines of both keep their order. Null:
+// the lines go nowhere.
 FILE* LogFile() {
   static FILE* const file = [] {
     const std::string path = DebugLogPath();
-    if (path.empty()) return stdout;
+    if (path.empty()) return g_onlyToLog ? nullptr : stdout;
     FILE* f = std::fopen(path.c_str(), "a");
     if (f == nullptr) SettingRefused("KORVO_LOG", path, "cannot be opened for writing");
     std::setvbuf(f, nullptr, _IOLBF, 0);
@@ -28,12 +31,14 @@ FILE* LogFile() {
 
 }  // namespace
 
+void DebugLinesOnlyToLog() { g_onlyToLog = true; }
+
 void DebugPrint(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   static bool lost = false;
   FILE* log = LogFile();
-  if (lost) {
+  if (lost || log == nullptr) {
     va_end(ap);
     return;
   }

@@ -8,4 +8,9 @@ namespace plat {
 
 void DebugPrint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// For a tool whose standard output is its report (lgread): the debug lines of the game code
+// it runs go only to the file KORVO_LOG names, and without one nowhere. Called before the
+// first line.
+void DebugLinesOnlyToLog();
+
 }  // namespace plat

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/league_data.h"
+#include "platform/debug_log.h"
 #include "platform/hand_over.h"
 #include "platform/settings.h"
 #include "platform/state_file.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lgread: the hand-over %s is damaged (%s)\n", plat::HandOverPath().c_str(), damage.c_str());
     return 1;
   }
+  // What the block's set-up says for the game's developers is not part of the report.
+  plat::DebugLinesOnlyToLog();
   LowMemBlockDesc desc;
   InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
   if (!LoadLowMemBlock(&desc)) {

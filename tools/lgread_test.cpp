@@ -37,7 +37,9 @@ TEST(Lgread, EachStateFolderAndArgumentSaysWhatItIs) {
     return Shell("KORVO_STATE='" + state + "' '" + bin + "lgread' " + args);
   };
   // A parked league whose game has not been played, and a copy damaged by one byte.
-  ASSERT_EQ(Shell("KORVO_STATE='" + dir + "/parked' '" + bin + "mkleague' --park").status, 0);
+  const ToolRun parked = Shell("env -u KORVO_LOG KORVO_STATE='" + dir + "/parked' '" + bin + "mkleague' --park");
+  ASSERT_EQ(parked.status, 0);
+  EXPECT_EQ(parked.out.find("Size of the lowmem block"), std::string::npos) << "a debug line\n" << parked.out;
   std::filesystem::create_directories(dir + "/damaged");
   std::filesystem::copy_file(dir + "/parked/handover.bin", dir + "/damaged/handover.bin");
   {
@@ -71,6 +73,16 @@ TEST(Lgread, EachStateFolderAndArgumentSaysWhatItIs) {
     EXPECT_EQ(r.status, c.status) << c.state << " " << c.args << ":\n" << r.out;
     EXPECT_NE(r.out.find(c.said), std::string::npos) << c.state << " " << c.args << ":\n" << r.out;
   }
+  // The report is all a user reads: the block's set-up line is the game's debug line, in the
+  // log KORVO_LOG names and nowhere without one.
+  const std::string log = dir + "/debug.log";
+  EXPECT_EQ(Shell("env -u KORVO_LOG KORVO_STATE='" + dir + "/parked' '" + bin + "lgread' --check").out,
+            "books: the parked game has not been played yet\n");
+  EXPECT_EQ(Shell("KORVO_LOG='" + log + "' KORVO_STATE='" + dir + "/parked' '" + bin + "lgread' --check").out,
+            "books: the parked game has not been played yet\n");
+  std::ifstream logged(log);
+  std::string line;
+  EXPECT_TRUE(std::getline(logged, line) && line == "Size of the lowmem block is 483040") << line;
   // It only reads: nothing made where nothing was, nothing taken or changed where a block is.
   EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
   EXPECT_TRUE(std::filesystem::is_empty(dir + "/empty"));

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   std::string takenBy[kSaveRows];
   for (const fs::path& p : files) {
     const std::string name = p.filename().string();
-    const std::string inRoot = "/" + std::string(MemCardRequest::kSaveDir) + "/" + name;
+    const std::string inRoot = std::string("/").append(MemCardRequest::kSaveDir).append("/").append(name);
     // Never closed only as the card itself tells it (its own mark, not the file's mode).
     const bool closed = !plat::McHostUnfinished(slotFolder.string(), inRoot);
     if (name == kIconSysName || name == kIconFileName || name == MemCardRequest::kSaveDir) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/league_data.h"
+#include "platform/debug_log.h"
 #include "tools/contest_park.h"
 #include "tools/league_writer.h"
 #include "tools/season_park.h"
@@ -262,6 +263,8 @@ int ParkGame(const Park& park) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the block's set-up says for the game's developers is not among what mkleague tells.
+  plat::DebugLinesOnlyToLog();
   std::string error;
   if (argc >= 2 && std::strcmp(argv[1], "--park") == 0) {
     Park park;

@@ -24,6 +24,15 @@ TEST(PlayScript, EachOptionIsTakenOnceAndOnlyWhereItsRunTakesIt) {
       {"--contest 2 --pad home", 2, "play.sh: --contest goes only with --headless, --outs and --night"},
       {"--season --night", 2, "play.sh: --season goes only with --headless and --innings"},
       {"--outs 4", 2, "play.sh: --outs goes with --contest"},
+      // The usage goes alone: a word beside it is refused as anywhere else.
+      {"--help extra", 2, "play.sh: unknown argument 'extra'"},
+      {"--help -h", 2, "play.sh: --help is given twice"},
+      // The season's club stands wherever the usage puts it, after --innings too; it is read
+      // (not refused as unknown) and then checked like the other words.
+      {"--season --innings 3 5 --night", 2, "play.sh: --season goes only with --headless and --innings"},
+      {"--season 5 --innings 3 7", 2, "play.sh: the club is given twice"},
+      {"--season --innings 3 30", 2, "play.sh: --season's club '30' is not a club from 0 to 29"},
+      {"--innings 3 5", 2, "play.sh: a club ('5') goes with --season"},
       // Taken: the contest under the lights goes on to ask for its swings' script.
       {"--contest 2 --outs 4 --night", 2, "the home-run contest needs a controller script (KORVO_PADS)"},
   };
@@ -36,7 +45,9 @@ TEST(PlayScript, EachOptionIsTakenOnceAndOnlyWhereItsRunTakesIt) {
                                              &status);
     EXPECT_EQ(status, c.status) << c.args << "\n" << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << c.args << "\n" << said;
-    if (c.status != 0) EXPECT_NE(said.find("usage: ./play.sh"), std::string::npos) << c.args << "\n" << said;
+    if (c.status != 0) {
+      EXPECT_NE(said.find("usage: ./play.sh"), std::string::npos) << c.args << "\n" << said;
+    }
   }
 }
 

@@ -20,6 +20,7 @@
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
 #include "osd/osd_widgets.h"
+#include "platform/debug_log.h"
 #include "platform/pad.h"
 
 namespace {
@@ -234,8 +235,8 @@ int MemsaveScreen::OccupiedRows() const {
 void MemsaveScreen::Enter() {
   s_browser = this;
   TemplatesSet();
-  std::printf("Size of SaveCareerDefn is: %d\n", kSaveCareerBytes);
-  std::printf("Size of SaveAllDefn is: %d\n", kSaveAllBytes);
+  plat::DebugPrint("Size of SaveCareerDefn is: %d\n", kSaveCareerBytes);
+  plat::DebugPrint("Size of SaveAllDefn is: %d\n", kSaveAllBytes);
   loadMode = 0;
   kind = 0;
   type = 0;

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -94,6 +95,10 @@ struct Screen {
   SDL_Renderer* renderer = nullptr;  // the presenter's
   SDL_Texture* texture = nullptr;    // the presenter's
   uint32_t width = 0, height = 0;    // the texture's size: the last picture's
+  // The window's size as the display holds it, in pixels: the presenter's, taken again
+  // whenever `measure` is set (the window was switched to or from full screen, resized or
+  // exposed).
+  int realWidth = 0, realHeight = 0;
   std::mutex sdl;
   // Handed from the game's thread to the presenter under `handOver`: the newest picture
   // not yet shown (an older one not yet taken gives way to it), and whether the window
@@ -101,7 +106,7 @@ struct Screen {
   std::mutex handOver;
   std::condition_variable wake, idle;
   Picture next;
-  bool fresh = false, redraw = false, busy = false;
+  bool fresh = false, redraw = false, busy = false, measure = true;
   bool ready = false, failed = false;  // the presenter made its renderer, or could not
   std::string failure;                 // SDL's reason, kept per thread, passed to the game's
   Picture filling, shown;              // the game's thread's; the presenter's
@@ -123,12 +128,50 @@ std::string Title() {
   return name;
 }
 
-// The presenter's: the last picture, scaled with its aspect kept, black around it.
+// The window's size in pixels as the display holds it now. SDL's own idea of it, and so the
+// renderer's output size, follows what SDL asked for and what a window manager answers:
+// without a window manager a switch to full screen changes nothing on the display, yet SDL
+// takes the screen's size, and keeps it after the switch back.
+void Measure() {
+  int width = 0, height = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  XWindowAttributes a;
+  if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+      XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) {
+    width = a.width;
+    height = a.height;
+    // Back in a window, SDL is told the size the X server holds (an X window's size is in
+    // pixels, as SDL's is there), so that the renderer draws a surface of the window's size
+    // rather than the screen's.
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(w.window, &sdlWidth, &sdlHeight);
+    if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) && (sdlWidth != width || sdlHeight != height))
+      SDL_SetWindowSize(w.window, width, height);
+  }
+#endif
+  if (width <= 0 || height <= 0) SDL_GetWindowSizeInPixels(w.window, &width, &height);
+  w.realWidth = width;
+  w.realHeight = height;
+}
+
+// The presenter's: the last picture, scaled with its aspect kept, black around it, in the
+// part of the renderer's output that the window shows.
 void Draw() {
   if (!w.renderer) return;
   SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.renderer);
-  if (w.texture) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  int outWidth = 0, outHeight = 0;
+  SDL_GetRendererOutputSize(w.renderer, &outWidth, &outHeight);
+  const int boxWidth = w.realWidth > 0 ? std::min(w.realWidth, outWidth) : outWidth;
+  const int boxHeight = w.realHeight > 0 ? std::min(w.realHeight, outHeight) : outHeight;
+  if (w.texture && w.width && w.height && boxWidth > 0 && boxHeight > 0) {
+    const double scale = std::min(double(boxWidth) / w.width, double(boxHeight) / w.height);
+    const int width = int(w.width * scale + 0.5), height = int(w.height * scale + 0.5);
+    const SDL_Rect to{(boxWidth - width) / 2, (boxHeight - height) / 2, width, height};
+    SDL_RenderCopy(w.renderer, w.texture, nullptr, &to);
+  }
   SDL_RenderPresent(w.renderer);
 }
 
@@ -139,7 +182,6 @@ void Show(const Picture& picture) {
                                   int(picture.height));
     w.width = picture.width;
     w.height = picture.height;
-    SDL_RenderSetLogicalSize(w.renderer, int(picture.width), int(picture.height));
   }
   if (w.texture) SDL_UpdateTexture(w.texture, nullptr, picture.xrgb.data(), int(picture.width) * 4);
 }
@@ -172,7 +214,7 @@ bool DirectRendering(SDL_Window* window) {
 }
 
 // The presenter: makes the renderer, then shows each picture handed to it.
-void Presenter(int width, int height) {
+void Presenter() {
   pthread_setname_np(pthread_self(), "window");
   {
     std::lock_guard<std::mutex> lock(w.sdl);
@@ -185,8 +227,6 @@ void Presenter(int width, int height) {
     if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (w.renderer) {
       SDL_SetWindowTitle(w.window, Title().c_str());
-      // The picture keeps its aspect in a window of any shape, with black bars.
-      SDL_RenderSetLogicalSize(w.renderer, width, height);
       Draw();
     }
   }
@@ -198,7 +238,7 @@ void Presenter(int width, int height) {
   w.wake.notify_all();
   if (!w.renderer) return;
   for (;;) {
-    bool fresh = false;
+    bool fresh = false, measure = false;
     {
       std::unique_lock<std::mutex> lock(w.handOver);
       w.busy = false;
@@ -206,10 +246,12 @@ void Presenter(int width, int height) {
       w.wake.wait(lock, [] { return w.fresh || w.redraw; });
       if (w.fresh) std::swap(w.next, w.shown);
       fresh = w.fresh;
-      w.fresh = w.redraw = false;
+      measure = w.measure;
+      w.fresh = w.redraw = w.measure = false;
       w.busy = true;
     }
     std::lock_guard<std::mutex> lock(w.sdl);
+    if (measure) Measure();
     if (fresh) Show(w.shown);
     Draw();
   }
@@ -243,7 +285,7 @@ void Open() {
   // window list) never finds one about to go.
   w.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  std::thread(Presenter, width, height).detach();
+  std::thread(Presenter).detach();
   {
     std::unique_lock<std::mutex> lock(w.handOver);
     w.wake.wait(lock, [] { return w.ready || w.failed; });
@@ -253,9 +295,19 @@ void Open() {
   w.sound.Open();
 }
 
+// The window's size is taken again at its next drawing, and it is drawn again.
+void Remeasure() {
+  {
+    std::lock_guard<std::mutex> lock(w.handOver);
+    w.redraw = w.measure = true;
+  }
+  w.wake.notify_all();
+}
+
 void ToggleFullScreen() {
   const bool full = SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Remeasure();
 }
 
 // The window closed: the program ends here, at a vertical blank. Files the program
@@ -284,12 +336,9 @@ void WindowEvent(const SDL_Event& e) {
       }
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        {
-          std::lock_guard<std::mutex> lock(w.handOver);
-          w.redraw = true;
-        }
-        w.wake.notify_all();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        Remeasure();
       }
       return;
     default:

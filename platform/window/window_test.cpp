@@ -156,6 +156,50 @@ TEST_F(WindowTest, AResizedWindowKeepsThePicturesAspect) {
   EXPECT_TRUE(shot == dumped);
 }
 
+// F11 and Alt+Enter switch to full screen and back. No window manager stands between the
+// window and the X server here, so the switch leaves the window at its size on the display
+// while SDL takes it for the screen's: at every switch, each way and again, the picture
+// still fills the window pixel for pixel, not a corner of a picture drawn for the screen.
+TEST_F(WindowTest, SwitchedToFullScreenAndBackThePictureFillsTheWindow) {
+  GsDisplaySet(GsDisplay{0, 10, kPsmCt32, 640, 448});
+  Picture();
+  const std::vector<uint8_t> dumped = PresentAndDump();
+  ASSERT_EQ(dumped.size(), 640u * 448 * 3);
+  WindowShown();
+  SDL_SetWindowPosition(WindowHandle(), 0, 0);
+  struct Press {
+    const char* key;
+    SDL_Scancode scancode;
+    uint16_t mod;
+  } presses[] = {{"F11", SDL_SCANCODE_F11, 0},         {"F11 back", SDL_SCANCODE_F11, 0},
+                 {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT}, {"Alt+Enter back", SDL_SCANCODE_RETURN, KMOD_LALT},
+                 {"F11 again", SDL_SCANCODE_F11, 0},   {"F11 back again", SDL_SCANCODE_F11, 0}};
+  for (const Press& p : presses) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = p.scancode;
+    e.key.keysym.mod = p.mod;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    WindowVBlank();
+    int width = 0, height = 0;
+    std::vector<uint8_t> shot;
+    for (int tries = 0; tries < 20 && shot != dumped; ++tries) {
+      GsPresent();
+      shot = ScreenshotOnce(dumped, &width, &height);
+    }
+    EXPECT_EQ(width, 640) << p.key;
+    EXPECT_EQ(height, 448) << p.key;
+    EXPECT_TRUE(shot == dumped) << p.key << ": the picture fills the window at 1:1";
+  }
+  // The switch back leaves SDL with the window's own size, so that a resize works as before.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(WindowHandle(), &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 448);
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

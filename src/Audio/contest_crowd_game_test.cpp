@@ -40,7 +40,8 @@ TEST(ContestCrowdGame, TheHomeRunAndTheResultAreCheered) {
                                     env + "KORVO_AUDIO='" + wav + "' ./LONGHIT 2>&1",
                                 &status);
   ASSERT_EQ(status, 0) << out;
-  ASSERT_NE(out.find("the winner is entrant 0 (1 home runs"), std::string::npos) << out;
+  ASSERT_NE(out.find("Home-run contest over: the winner is "), std::string::npos) << out;
+  ASSERT_NE(out.find(" (1 home runs"), std::string::npos) << out;
 
   // The crowd's big cheer (reaction sound 6 of the crowd bank): the home run's, then the
   // result's when the winner is shown.
