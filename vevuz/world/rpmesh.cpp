@@ -13,6 +13,7 @@ struct MeshStatics {
   uint16_t nextSerial = 1;
   FreeList* builders = nullptr;  // shared by every open
   int32_t opens = 0;
+  uint32_t primTypeFlags[7] = {};
 };
 MeshStatics mesh;
 
@@ -45,6 +46,9 @@ bool RpMeshModuleOpen() {
   }
   ++mesh.opens;
   mesh.nextSerial = 1;
+  const uint32_t table[7] = {0, RpMeshLineList, RpMeshPolyLine, RpMeshTriList, RpMeshTriStrip, RpMeshTriFan,
+                             RpMeshPointList};
+  std::memcpy(mesh.primTypeFlags, table, sizeof table);
   return true;
 }
 
@@ -58,6 +62,10 @@ void RpMeshModuleClose() {
 FreeList* RpMeshBuilderFreeList() { return mesh.builders; }
 RpMeshHeaderObj* RpMeshHeaderEmpty() { return &emptyHeader; }
 uint16_t RpMeshSerialNext() { return mesh.nextSerial++; }
+
+uint32_t RpMeshFlagsFromPrimType(int32_t primType) {
+  return primType >= 1 && primType <= 6 ? mesh.primTypeFlags[primType] : 0;
+}
 
 int32_t RpMeshMaterialCompare(const RpMaterialObj* a, const RpMaterialObj* b) { return Key(a, b) - Key(b, a); }
 

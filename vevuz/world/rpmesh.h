@@ -60,6 +60,10 @@ RpMeshHeaderObj* RpMeshHeaderVisitMeshes(RpMeshHeaderObj* header,
 RpMeshHeaderObj* RpMeshHeaderEmpty();
 // Next serial number of the mesh module (goes up by one per header made or read).
 uint16_t RpMeshSerialNext();
+// Mesh flags of a pipeline primitive type 1-6 (0 for other values).
+// For the tests: the mesh flags each pipeline primitive type stands for.
+uint32_t RpMeshFlagsFromPrimType(int32_t primType);
+
 // The builders (the header builder calls them); each returns a new header or null.
 RpMeshHeaderObj* RpMeshHeaderListBuild(RpMeshBuilder* builder);
 RpMeshHeaderObj* RpMeshHeaderStripBuild(RpMeshBuilder* builder, bool joinParity);

@@ -115,6 +115,9 @@ TEST_F(WorldTest, HeadersWithoutTrianglesShareTheEmptyHeader) {
   EXPECT_EQ(uint16_t(b->serialNum - a->serialNum), 1);
   RpMeshHeaderFree(a);
   RpMeshHeaderFree(b);
+  EXPECT_EQ(RpMeshFlagsFromPrimType(4), RpMeshTriStrip);
+  EXPECT_EQ(RpMeshFlagsFromPrimType(1), RpMeshLineList);
+  EXPECT_EQ(RpMeshFlagsFromPrimType(6), RpMeshPointList);
 }
 
 TEST_F(WorldTest, MeshDataRoundTripsAgainstTheOwnersList) {
