@@ -74,14 +74,26 @@ bool LedgerOn() {
     return on;
 }
 
-void LedgerLine(int event, const void* payload, int size, int handled, const char* how) {
+// The payload as it was posted, taken before its handlers run: a handler may write into it
+// (a close play marked for the later listeners), and the ledger says what the poster sent.
+struct Posted {
+    int words = 0;
+    int32_t word[EventMan::kPayloadBytes / 4] = {};
+};
+
+Posted PostedWords(const void* payload, int size) {
+    Posted p;
+    if (payload == nullptr || !LedgerOn()) return p;
+    p.words = (size > EventMan::kPayloadBytes ? EventMan::kPayloadBytes : size) / 4;
+    if (p.words > 0) std::memcpy(p.word, payload, static_cast<size_t>(p.words) * 4);
+    return p;
+}
+
+void LedgerLine(int event, const Posted& posted, int handled, const char* how) {
     char text[256];
     int n = std::snprintf(text, sizeof text, "Event %d %d {", plat::PadHostFrame(), event);
-    const int words = payload != nullptr ? (size > EventMan::kPayloadBytes ? EventMan::kPayloadBytes : size) / 4 : 0;
-    for (int w = 0; w < words; ++w) {
-        int32_t v;
-        std::memcpy(&v, static_cast<const unsigned char*>(payload) + 4 * w, 4);
-        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), w ? ", %d" : "%d", static_cast<int>(v));
+    for (int w = 0; w < posted.words; ++w) {
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), w ? ", %d" : "%d", static_cast<int>(posted.word[w]));
     }
     std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "} handlers %d%s\n", handled, how);
     plat::DebugPrint("%s", text);
@@ -180,9 +192,10 @@ int EventMan::Post(int event, const void* payload, int deferred, int size) {
         return -1;
     }
     if (!deferred) {
+        const Posted posted = PostedWords(payload, size);
         if (payload == nullptr || size >= kPayloadBytes) {
             const int called = Deliver(event, payload);
-            if (LedgerOn()) LedgerLine(event, payload, size, called, "");
+            if (LedgerOn()) LedgerLine(event, posted, called, "");
             return -1;
         }
         // Handlers get no size and may read a whole payload: a shorter one goes out padded.
@@ -190,7 +203,7 @@ int EventMan::Post(int event, const void* payload, int deferred, int size) {
         unsigned char padded[kPayloadBytes] = {};
         std::memcpy(padded, payload, own);
         const int called = Deliver(event, padded);
-        if (LedgerOn()) LedgerLine(event, payload, static_cast<int>(own), called, "");
+        if (LedgerOn()) LedgerLine(event, posted, called, "");
         // A handler may write into its payload for the poster to read after the post: what
         // changed within the poster's bytes goes back, and only a change, so a read-only
         // payload that no handler wrote is never written.
@@ -217,8 +230,9 @@ void EventMan::FlushDeferred() {
     for (int i = 0; i < kDeferredSlots; ++i) {
         Deferred& d = s_deferred[i];
         if (!d.inUse) continue;
+        const Posted posted = PostedWords(d.payload, d.size);
         const int called = Deliver(d.event, d.payload);
-        if (LedgerOn()) LedgerLine(d.event, d.payload, d.size, called, " deferred");
+        if (LedgerOn()) LedgerLine(d.event, posted, called, " deferred");
         d.inUse = 0;
     }
     ClearCalledMarks();
@@ -259,12 +273,3 @@ void EventMan::AnimEventPost(int player, int home, int tagId, float tagTime) {
     Post(EVENT_ANIM_TAG, &e, 0);
 }
 
-int EventMan::ListenerCount(int event) { return ValidEvent(event) ? s_lists[event].count : 0; }
-int EventMan::FirstListener(int event) { return ValidEvent(event) ? s_lists[event].first : -1; }
-int EventMan::DeferredInUse(int slot) {
-    return slot >= 0 && slot < kDeferredSlots ? s_deferred[slot].inUse : 0;
-}
-int EventMan::DeferredEvent(int slot) {
-    return slot >= 0 && slot < kDeferredSlots && s_deferred[slot].inUse ? s_deferred[slot].event : -1;
-}
-int EventMan::Depth() { return s_depth; }

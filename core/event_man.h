@@ -102,11 +102,4 @@ public:
     static void AnimEventsPost();
     static void AnimTagRegistrySet(int (*count)(), const AnimTagRecord* (*get)(int index));
     static void AnimEventPost(int player, int home, int tagId, float tagTime);
-
-    // Read-only views for diagnostics and tests.
-    static int ListenerCount(int event);
-    static int FirstListener(int event);
-    static int DeferredInUse(int slot);
-    static int DeferredEvent(int slot);
-    static int Depth();
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -53,7 +54,6 @@ TEST_F(EventManTest, DeliveryOrderIsPriorityThenNewestFirst) {
         EventMan::Init();
         g_log.clear();
         for (const Sub& s : c.subs) EventMan::Subscribe(5, Record, s.user, s.priority);
-        EXPECT_EQ(EventMan::ListenerCount(5), static_cast<int>(c.subs.size()));
         EXPECT_EQ(EventMan::Post(5, nullptr, 0), -1);
         EXPECT_EQ(g_log, c.expected);
     }
@@ -66,9 +66,9 @@ TEST_F(EventManTest, NestedPostsReachEachListenerOncePerOutermostDelivery) {
     EventMan::Post(1, nullptr, 0);
     // B's listener answers the first nested post only.
     EXPECT_EQ(g_log, (std::vector<std::string>{"11:1", "20:2", "10:1"}));
-    EXPECT_EQ(EventMan::Depth(), 0);
 
-    // Two posts from outside any handler are two outermost deliveries.
+    // Two posts from outside any handler are two outermost deliveries: the nesting above
+    // has unwound and cleared its marks.
     g_log.clear();
     EventMan::Post(2, nullptr, 0);
     EventMan::Post(2, nullptr, 0);
@@ -111,15 +111,17 @@ TEST_F(EventManTest, DeferredEventsFlushInSlotOrder) {
     EXPECT_TRUE(g_log.empty());
     EventMan::FlushDeferred();
     EXPECT_EQ(g_log, (std::vector<std::string>{"p1", "p2", "p3"}));
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(EventMan::DeferredInUse(s), 0);
+    // Each slot was freed at its delivery: a second flush has nothing, and slots 0.. are free.
+    g_log.clear();
+    EventMan::FlushDeferred();
+    EXPECT_TRUE(g_log.empty());
 
     // Queued during a flush: slot 0 is still held while it is delivered, so the new
     // event takes slot 2 (after the scan position) and is delivered in the same flush.
-    g_log.clear();
     EventMan::Subscribe(9, QueueAnother, 1, 2);
-    EventMan::Post(9, nullptr, 1);  // slot 0
+    EXPECT_EQ(EventMan::Post(9, nullptr, 1), 0);
     int v = 5;
-    EventMan::Post(4, &v, 1);  // slot 1
+    EXPECT_EQ(EventMan::Post(4, &v, 1), 1);
     EventMan::FlushDeferred();
     EXPECT_EQ(s_queueBelow, 1 + 1);
     EXPECT_EQ(g_log, (std::vector<std::string>{"1:9", "p5", "p99"}));
@@ -134,7 +136,9 @@ TEST_F(EventManTest, EventQueuedBelowTheScanWaitsForTheNextFlush) {
     EventMan::FlushDeferred();
     EXPECT_EQ(s_queueBelow, 0);
     EXPECT_EQ(g_log, (std::vector<std::string>{"p7", "1:9"}));
-    EXPECT_EQ(EventMan::DeferredEvent(0), 4);
+    // Slot 0 holds the new event 4: a post now takes slot 1.
+    EXPECT_EQ(EventMan::Post(9, nullptr, 1), 1);
+    EventMan::CancelDeferred(9, 1);
     g_log.clear();
     EventMan::Unsubscribe(9, QueueAnother, -1);
     EventMan::FlushDeferred();
@@ -145,19 +149,25 @@ TEST_F(EventManTest, CancelBySlotAndByNumber) {
     struct Case {
         std::vector<int> queued;  // event numbers, slots 0..
         int cancelEvent, cancelSlot, result;
-        std::vector<int> remaining;  // event per slot after, -1 free
+        int firstFree;                  // the slot the next post takes
+        std::vector<std::string> flushed;  // what is left, delivered in slot order
     } cases[] = {
-        {{69, 68, 69, 15}, 69, -1, 1, {-1, 68, -1, 15}},
-        {{68}, 69, -1, 1, {68}},
-        {{69, 68}, 68, 1, 1, {69, -1}},
-        {{69}, 69, 1, 0, {69, -1}},  // a free slot: 0, nothing changes
-        {{69}, 69, 64, 0, {69}},     // no such slot
+        {{69, 68, 69, 15}, 69, -1, 1, 0, {"0:68", "0:15"}},
+        {{68}, 69, -1, 1, 1, {"0:68"}},
+        {{69, 68}, 68, 1, 1, 1, {"0:69"}},
+        {{69}, 69, 1, 0, 1, {"0:69"}},  // a free slot: 0, nothing changes
+        {{69}, 69, 64, 0, 1, {"0:69"}},  // no such slot
     };
     for (const Case& c : cases) {
         EventMan::Init();
+        g_log.clear();
+        for (int e : {15, 68, 69}) EventMan::Subscribe(e, Record, 0, 2);
         for (int e : c.queued) EventMan::Post(e, nullptr, 1);
         EXPECT_EQ(EventMan::CancelDeferred(c.cancelEvent, c.cancelSlot), c.result);
-        for (size_t s = 0; s < c.remaining.size(); ++s) EXPECT_EQ(EventMan::DeferredEvent(static_cast<int>(s)), c.remaining[s]);
+        const int free = EventMan::Post(70, nullptr, 1);  // no listener: not in the log
+        EXPECT_EQ(free, c.firstFree);
+        EventMan::FlushDeferred();
+        EXPECT_EQ(g_log, c.flushed);
     }
 }
 
@@ -170,13 +180,13 @@ TEST_F(EventManTest, Unsubscribe) {
     EXPECT_EQ(EventMan::Unsubscribe(3, Record, -1), Record);            // the first in delivery order
     EventMan::Post(3, nullptr, 0);
     EXPECT_EQ(g_log, (std::vector<std::string>{"3:3", "1:3"}));
-    EXPECT_EQ(EventMan::ListenerCount(3), 2);
     EXPECT_EQ(EventMan::Unsubscribe(3, Record, second), nullptr);  // already gone
     EXPECT_NE(EventMan::Unsubscribe(3, RecordOther, -1), nullptr);
     EXPECT_NE(EventMan::Unsubscribe(3, Record, first), nullptr);
     EXPECT_EQ(EventMan::Unsubscribe(3, Record, -1), nullptr);
-    EXPECT_EQ(EventMan::ListenerCount(3), 0);
-    EXPECT_EQ(EventMan::FirstListener(3), -1);
+    g_log.clear();
+    EventMan::Post(3, nullptr, 0);
+    EXPECT_TRUE(g_log.empty());
     // Freed slots are taken again lowest first.
     EXPECT_EQ(EventMan::Subscribe(3, Record, 9, 2), 0);
 }
@@ -331,6 +341,38 @@ TEST_F(EventManTest, HandlerWritesReachLaterListenersAndThePostersOwnBytes) {
     EventMan::Post(43, kReadOnly, 0);
     EXPECT_EQ(wordAt(0), 5);
     EXPECT_EQ(wordAt(2), 0);
+}
+
+// The ledger's line of a payload that a handler changed says what the poster sent, whether the
+// handler wrote into the poster's own buffer, a padded copy or a queued slot. Run in a process
+// of its own, where the ledger is switched on before its first post.
+// Posts event 43 three ways to listeners that mark its close word, and ends the process with
+// the ledger's lines on its error output: 0 when the handlers did write.
+void PostMarkedAndPrintTheLedger() {
+    ::setenv("KORVO_EVENTLOG", "1", 1);
+    ::unsetenv("KORVO_LOG");
+    EventMan::Init();
+    EventMan::Subscribe(43, ReadWholePayload, 0, 2);
+    EventMan::Subscribe(43, MarkClose, 0, 4);
+    testing::internal::CaptureStdout();
+    int32_t full[9] = {3, 1, 0, 0, 0, 2, 0, 0, 0};
+    EventMan::Post(43, full, 0);
+    int32_t two[2] = {3, 1};
+    EventMan::Post(43, two, 0);
+    int32_t queued[9] = {5, 1, 0, 0, 0, 4, 0, 0, 0};
+    EventMan::Post(43, queued, 1);
+    EventMan::FlushDeferred();
+    const std::string ledger = testing::internal::GetCapturedStdout();
+    std::fputs(ledger.c_str(), stderr);
+    std::exit(full[7] == 1 && s_seenBytes[28] == 1 ? 0 : 1);
+}
+
+TEST_F(EventManTest, TheLedgerPrintsThePayloadAsPosted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PostMarkedAndPrintTheLedger(), ::testing::ExitedWithCode(0),
+                "Event [-0-9]+ 43 \\{3, 1, 0, 0, 0, 2, 0, 0, 0\\} handlers 2\n"
+                "Event [-0-9]+ 43 \\{3, 1\\} handlers 2\n"
+                "Event [-0-9]+ 43 \\{5, 1, 0, 0, 0, 4, 0, 0, 0\\} handlers 2 deferred\n");
 }
 
 AnimTagRecord g_anim[3];

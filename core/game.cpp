@@ -38,7 +38,6 @@
 #include "platform/halt.h"
 #include "platform/disc.h"
 #include "platform/hand_over.h"
-#include "platform/debug_log.h"
 #include "platform/pad.h"
 #include "platform/settings.h"
 #include "scene/ball_object.h"
@@ -105,15 +104,6 @@ BatObject g_bats[2] = {BatObject(0), BatObject(1)};
 PhysicsWorld g_physicsWorlds[2];
 
 namespace {
-
-// The first pitch of a run goes to the debug log with the run and the controllers' frame: the
-// sign, for whoever damages a disc, that the game got going (sound or none).
-int OnFirstPitch(int, const void*, uint64_t) {
-  static bool said = false;
-  if (!said) plat::DebugPrint("First pitch thrown (run %u, frame %d)\n", unsigned(plat::RunNumber()), plat::PadHostFrame());
-  said = true;
-  return 0;
-}
 
 int s_debugAll = 0;
 int s_screenMessages = 1;
@@ -543,7 +533,6 @@ void Game_Init(int argc, char** argv) {
     g_director.gameFlow = &g_gameFlowMan;
     g_director.SetState(1, 0.0f);
   }
-  EventMan::Subscribe(EVENT_PITCH_RELEASE, OnFirstPitch, 0, 0);
   ZorUmpire::AddTuning();
   if (DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Ball Physics")) {
     static float unbound[3];

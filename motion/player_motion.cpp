@@ -187,7 +187,7 @@ void CPlayerMotion::Clear(CPlayerMotion* body) {
     body->reactFlag = 0;
     body->controlWords[0] = body->controlWords[1] = 0;
     body->runSpeed = body->baseSpeed = body->heading = 0.0f;
-    body->idleCount = body->updateStamp = body->lastCommand = 0;
+    body->idleCount = body->lastCommand = 0;
 }
 
 void CPlayerMotion::Init(CPlayerMotion* body, int team, int slot, CBallManager* ballManager) {
@@ -493,7 +493,6 @@ void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
         Show(body);
         body->reshowPending = 0;
     }
-    body->updateStamp = ++g_leastStepSeq;
     if (body->batterTask.command && *body->batterTask.command != 0) {
         body->lastCommand = *body->batterTask.command;
     }

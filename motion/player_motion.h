@@ -109,10 +109,9 @@ public:
     int controlWords[2] = {};
     float baseSpeed = 0.0f;  // the speed AssignTask set (the rules add bursts to runSpeed)
     float heading = 0.0f;    // the rules' facing of a fielder, radians (0 faces +z)
-    // Diagnostics the rules' tests read: how often the body was idled, the place of its
-    // latest step in the frame's order of steps and the last command its task saw.
+    // Diagnostics the rules' tests read: how often the body was idled and the last command
+    // its task saw.
     int idleCount = 0;  // how often the body was idled, for the tests
-    int updateStamp = 0;
     int lastCommand = 0;  // the last non-zero command word the body was stepped with
 };
 

@@ -53,14 +53,13 @@ TEST_F(BodyTest, InitBindsEveryBodyToItsTeamAndSlot) {
 // A batter stepping in restarts the runners' stances in the match; the contest has no
 // runners and leaves the event to the others who listen to it.
 TEST_F(BodyTest, OnlyTheMatchRestartsRunnersAsTheBatterStepsIn) {
-    int listeners[2] = {};
     for (int program : {kProgramMatch, kProgramContest}) {
         ProgramScope scope(program);
         EventMan::Init();
         MotionManager::Init(&g_ballManager);
-        listeners[program] = EventMan::ListenerCount(EVENT_BATTER_IN_BOX);
+        const bool listens = EventMan::Unsubscribe(EVENT_BATTER_IN_BOX, &MotionManager::RunnerSnapHandler, -1) != nullptr;
+        EXPECT_EQ(listens, program == kProgramMatch) << "program " << program;
     }
-    EXPECT_EQ(listeners[kProgramMatch], listeners[kProgramContest] + 1);
 }
 
 TEST_F(BodyTest, RunSpeedsFollowRoleSlotAndRating) {
@@ -95,14 +94,15 @@ TEST_F(BodyTest, ABodyRunsOncePerFrame) {
     CPlayerMotion::AssignTask(b, BODY_FIELDER, nullptr, 1);
     PlayerBodiesReset();
     CPlayerMotion::Update(b, 1.0f / 60.0f);
-    const int stamp = b->updateStamp;
     EXPECT_EQ(b->stepped, 1);
-    CPlayerMotion::Update(b, 1.0f / 60.0f);  // a second step in the same frame does nothing
-    EXPECT_EQ(b->updateStamp, stamp);
+    // A step shows a body whose reshow is pending; a second step in the same frame does nothing.
+    b->reshowPending = 1;
+    CPlayerMotion::Update(b, 1.0f / 60.0f);
+    EXPECT_EQ(b->reshowPending, 1);
     PlayerBodiesReset();
     EXPECT_EQ(b->stepped, 0);
     CPlayerMotion::Update(b, 1.0f / 60.0f);
-    EXPECT_GT(b->updateStamp, stamp);
+    EXPECT_EQ(b->reshowPending, 0);
 }
 
 TEST_F(BodyTest, AParkedBodyIsNotStepped) {

@@ -37,8 +37,6 @@ void TakeOff(void*) {
 
 }  // namespace
 
-OsdDebugPages& OsdDebugPagesGet() { return s_pages; }
-
 namespace OsdDebugMenus {
 
 void BallsClamp(void* user) { Of(user).balls = std::clamp(Of(user).balls, 0, 3); }

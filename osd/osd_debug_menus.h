@@ -11,8 +11,6 @@ struct OsdDebugPages {
   int nextBatter = 0;
 };
 
-OsdDebugPages& OsdDebugPagesGet();
-
 namespace OsdDebugMenus {
 // The line callbacks (user: the page values).
 void BallsClamp(void* user);

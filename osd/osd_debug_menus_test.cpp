@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "core/debug_menu.h"
 #include "core/league_data.h"
@@ -86,7 +87,7 @@ TEST_F(DebugPages, SetOutsStateAlternatesTheScorersCountingOfOuts) {
   for (int want : {0, 1, 0}) {
     Choose("EDIT CSCORER", "Set Outs State");
     EXPECT_EQ(s.outsCounted, want);
-    EXPECT_EQ(OsdDebugPagesGet().setOutsState, want);
+    EXPECT_EQ(*Line("EDIT CSCORER", "Set Outs State")->stepValue, want);
   }
 }
 
@@ -97,8 +98,10 @@ TEST_F(DebugPages, SetScorerScoresAreWhatTheCountPanelReads) {
   OverlayWorldSet(nullptr);  // the program's own reading of the match
   LineScore::Clear();
   CScorer& s = g_playBall.scorer;
-  OsdDebugPages& p = OsdDebugPagesGet();
-  p.balls = 3, p.strikes = 1, p.outs = 2, p.innings = 3, p.awayScore = 2, p.homeScore = 5;
+  // The page's values as its lines are stepped to them.
+  const std::pair<const char*, int> values[] = {{"Balls", 3}, {"Strikes", 1}, {"Outs", 2},
+                                                {"Innings", 3}, {"Away Score", 2}, {"Home Score", 5}};
+  for (const auto& [label, value] : values) *Line("EDIT CSCORER", label)->stepValue = value;
   const int half = s.halfInning & 1;
   Choose("EDIT CSCORER", "SET SCORER");
   EXPECT_EQ(s.balls, 3);

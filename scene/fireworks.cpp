@@ -22,7 +22,6 @@ namespace {
 constexpr int kBatch = 394;
 Im2DVertex s_vertices[kBatch + 6];
 int s_count = 0;
-int s_lastDrawn = 0;
 Matrix s_view{};
 EngineCamera* s_camera = nullptr;
 
@@ -54,7 +53,6 @@ void Flush() {
   put(11, 6);  // destination blend
   put(14, 0);  // fog off
   RwIm2DPrimDraw(RwPrimTypeTriList, s_vertices, s_count);
-  s_lastDrawn += s_count;
   s_count = 0;
 }
 
@@ -243,7 +241,6 @@ void Fireworks::Update(float dt) {
 
 void Fireworks::Render(void* engineCamera) {
   s_camera = static_cast<EngineCamera*>(engineCamera);
-  s_lastDrawn = 0;
   if (!s_camera) return;
   s_view = s_camera->viewMatrix;
   s_count = 0;
@@ -271,4 +268,3 @@ void Fireworks::Render(void* engineCamera) {
   Flush();
 }
 
-int Fireworks::LastVertexCount() { return s_lastDrawn; }

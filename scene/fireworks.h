@@ -35,8 +35,6 @@ class Fireworks {
   static int OnStop(int event, const void* payload, uint64_t user);
   static void Update(float dt);
   static void Render(void* engineCamera);
-  // The number of triangle vertices the last Render drew (tests).
-  static int LastVertexCount();
   // A particle step: moves it (when `move`), records the trail for shapes other than 0,
   // fades the trail; true while any trail alpha is at least 25.5. `velocityBefore` gets
   // the velocity before the step.

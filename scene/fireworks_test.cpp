@@ -123,7 +123,7 @@ TEST_F(FireworksDrawTest, AShellHeadIsOneTriangleDrawnWithTheSparkStates) {
   p2test::Rec().puts.clear();
   Fireworks::Render(&camera);
   ASSERT_EQ(p2test::Rec().prims.size(), 1u);
-  EXPECT_EQ(Fireworks::LastVertexCount(), 3);
+  EXPECT_EQ(p2test::Rec().prims[0].vertices.size(), 3u);
   const std::vector<std::pair<int32_t, intptr_t>> want = {{8, 0}, {6, 1}, {7, 2},  {9, 2},  {1, 0}, {2, 1},
                                                           {5, 0}, {12, 1}, {10, 5}, {11, 6}, {14, 0}};
   EXPECT_EQ(p2test::Rec().puts, want);

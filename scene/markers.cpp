@@ -371,8 +371,3 @@ void BattingInterface::Render(Camera* camera) {
 
 void BattingInterface::Draw(void* self, Camera* camera) { static_cast<BattingInterface*>(self)->Render(camera); }
 
-int BattingInterface::EnabledCount() const {
-  int n = 0;
-  for (const Element& el : elements) n += el.on;
-  return n;
-}

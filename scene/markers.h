@@ -96,7 +96,6 @@ class BattingInterface {
   void Update();
   void Render(Camera* camera);
   static void Draw(void* self, Camera* camera);
-  int EnabledCount() const;
 
   Element elements[kElements];
   int32_t ready = 0;

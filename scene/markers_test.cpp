@@ -113,6 +113,12 @@ class BattingInterfaceTest : public MarkersTest {
     for (auto& el : bi.elements) el.model.AttachClump(models::BatBoxClump("pitch1"));
     bi.ready = 1;
   }
+  // The elements switched on: the ones the batting interface's draw step shows.
+  int EnabledCount() const {
+    int n = 0;
+    for (const BattingInterface::Element& el : bi.elements) n += el.on;
+    return n;
+  }
   BattingInterface bi;
 };
 
@@ -126,11 +132,11 @@ TEST_F(BattingInterfaceTest, ElementsOutsideTheirRangesAreRefused) {
   for (const Case& c : cases) EXPECT_EQ(bi.ShowElement(c.element, &at, nullptr, nullptr), c.result) << c.element;
   bi.ElementEnable(19, 1);
   bi.ElementEnable(-1, 1);
-  EXPECT_EQ(bi.EnabledCount(), 0);
+  EXPECT_EQ(EnabledCount(), 0);
   // Marks 0-6 in slots 0-3 only.
   const int bad[][2] = {{7, 0}, {-1, 0}, {0, 4}, {0, -1}};
   for (const auto& b : bad) bi.PitchMarkShow(b[0], b[1], at);
-  EXPECT_EQ(bi.EnabledCount(), 0);
+  EXPECT_EQ(EnabledCount(), 0);
   bi.PitchMarkShow(2, 1, at);
   EXPECT_EQ(bi.elements[14].on, 1);
   RpMaterialObj* m = bi.elements[14].model.instance->entries[0][0].material;

@@ -11,7 +11,10 @@
 #include "director/instant_replay.h"
 #include "models/kinematics.h"
 #include "models/player_manager.h"
+#include "platform/debug_log.h"
+#include "platform/pad.h"
 #include "platform/rand.h"
+#include "platform/settings.h"
 #include "scene/ball_object.h"
 #include "sim/ball_cs.h"
 #include "sim/ball_path.h"
@@ -458,6 +461,11 @@ float CBallManager::PitchRelease() {
     flags = STATE_IN_PITCH;
     BallPitchEvent e{speed};
     EventMan::Post(EVENT_PITCH_RELEASE, &e, 0);
+    // The first pitch of a run goes to the debug log with the run and the controllers' frame:
+    // the sign, for whoever damages a disc, that the game got going (sound or none).
+    static bool firstSaid = false;
+    if (!firstSaid) plat::DebugPrint("First pitch thrown (run %u, frame %d)\n", unsigned(plat::RunNumber()), plat::PadHostFrame());
+    firstSaid = true;
     return targetTime;
 }
 

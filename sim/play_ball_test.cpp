@@ -198,26 +198,55 @@ TEST_F(PlayBallTest, BaseTypesOutsideTheTableAreRefused) {
     EXPECT_EQ(g_playBall.coverPoints[3].x, before.x);
 }
 
+// Which of the two teams' bodies had been stepped in this frame when the scorer and the
+// umpires first asked their worlds something: a step shows a body whose reshow is pending,
+// parked or not.
+struct TeamsStepped {
+    int defense = -1, offense = -1;
+};
+CPlayerMotion* DefenseBody() { return g_playBall.DefenseGet()->slots[8].body; }
+CPlayerMotion* OffenseBody() { return g_playBall.OffenseGet()->slots[0].body; }
+TeamsStepped Stepped() { return {DefenseBody()->reshowPending == 0, OffenseBody()->reshowPending == 0}; }
+struct ScorerWatch : ScorerWorldDefault {
+    int HolderSlotGet() override {
+        seen = Stepped();
+        return -1;
+    }
+    void BatteryNextPitch() override {}
+    TeamsStepped seen;
+};
+struct UmpiresWatch : UmpWorldDefault {
+    int ReplayBool() override {
+        seen = Stepped();
+        return 1;  // a replay: the crew steps no further
+    }
+    TeamsStepped seen;
+};
+
 TEST_F(PlayBallTest, UpdateStepsFieldingTeamScorerBattingTeamThenUmpires) {
+    ScorerWatch scorer;
+    UmpiresWatch umpires;
+    g_playBall.scorer.WorldSet(&scorer);
+    g_playBall.umpires.WorldSet(&umpires);
     for (float dt : {0.016f, 0.0f}) {
+        scorer.seen = umpires.seen = TeamsStepped{};
+        DefenseBody()->reshowPending = OffenseBody()->reshowPending = 1;
         const uint64_t frames = g_playBall.frameCount;
         g_playBall.Update(dt);
         PlayerBodiesReset();  // as the frame loop does after the match step
         EXPECT_EQ(g_playBall.frameCount, frames + 1);
         EXPECT_EQ(g_playBall.frameTimeStep, dt);
-        const int defense = Defense()->slots[8].body->updateStamp;
-        const int scorer = g_playBall.scorer.updateStamp;
-        const int offense = Offense()->slots[0].body->updateStamp;
-        const int umpires = g_playBall.umpires.updateStamp;
-        EXPECT_LT(defense, scorer) << dt;
-        EXPECT_LT(scorer, offense) << dt;
-        EXPECT_LT(offense, umpires) << dt;
+        EXPECT_EQ(scorer.seen.defense, 1) << dt;
+        EXPECT_EQ(scorer.seen.offense, 0) << dt;
+        EXPECT_EQ(umpires.seen.defense, 1) << dt;
+        EXPECT_EQ(umpires.seen.offense, 1) << dt;
     }
+    g_playBall.scorer.WorldSet(ScorerWorld_Program());
+    g_playBall.umpires.WorldSet(UmpWorld_Program());
 }
 
 TEST_F(PlayBallTest, NextPlayResetsTheFieldersUnlessFrozen) {
     CFielder& f = Defense()->slots[4].fielder;
-    const int setUps = g_playBall.scorer.nextPlayCount;
     for (int frozen : {1, 0}) {
         g_playBall.freeze = frozen;
         f.moveState = 1;
@@ -229,7 +258,6 @@ TEST_F(PlayBallTest, NextPlayResetsTheFieldersUnlessFrozen) {
         EXPECT_EQ(f.moveState, frozen ? 1 : 2) << frozen;
         EXPECT_EQ(f.atSpotWide, frozen ? 0 : 1) << frozen;
     }
-    (void)setUps;
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include "core/game_flow.h"
 #include "sim/team.h"
 
-int g_leastStepSeq = 0;
-
 namespace {
 
 constexpr int kRoleRunner = 1;
@@ -105,8 +103,6 @@ void CScorer::StrikesSet(int value) {
 // Per-frame step
 
 void CScorer::Update() {
-  updateCount += 1;
-  updateStamp = ++g_leastStepSeq;
   AwardUpdate();
   if (sideRetiredPause) {
     SideRetiredStep();
@@ -569,7 +565,6 @@ void CScorer::AtBatEnd() {
 }
 
 void CScorer::NextPlaySetup() {
-  nextPlayCount += 1;
   int frozen = world->FrozenBool();
   world->FacingsApply();
   if (ballReturn) {

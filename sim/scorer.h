@@ -176,11 +176,6 @@ class CScorer {
   // The batter the director last booked a batter faced for; -1 makes it book the next one.
   int announcementMarker = -1;
 
-  // Per-frame step counters, read by the match's update-order checks.
-  int updateCount = 0;  // updates run, for the tests
-  int updateStamp = 0;
-  int nextPlayCount = 0;  // next-play set-ups run, for the tests
-
  private:
   void Post(int event, int a, int b);
   void StatPost(int event, int id, int playerId);
@@ -199,10 +194,6 @@ class CScorer {
   ScorerWorld* world;
   GameFlowBase* flow;
 };
-
-// Order stamps of the least forms' per-frame steps (scorer, coach, umpires), so that the
-// match's update order can be seen.
-extern int g_leastStepSeq;
 
 // The program's scorer: the one of the match object.
 CScorer* Scorer_Program();

@@ -39,7 +39,10 @@ struct ResumingMatch : public ScriptedMatch {
     ++resets;
     scorer->NextPlaySetup();
   }
+  // Every next-play set-up turns the players to face their play first.
+  void FacingsApply() override { ++setUps; }
   int resets = 0;
+  int setUps = 0;
 };
 
 TEST(ScorerNextPlay, BatterResetDuringAThrowPlaySetsUpTheNextPlayOnce) {
@@ -53,10 +56,10 @@ TEST(ScorerNextPlay, BatterResetDuringAThrowPlaySetsUpTheNextPlayOnce) {
   match.BatterPut(4);
   scorer.PitchStart();
   scorer.ThrowPlayStart();  // a pickoff: the batter stays up
-  const int before = scorer.nextPlayCount;
+  const int before = match.setUps;
   scorer.NextPlaySetup();
   EXPECT_EQ(match.resets, 1);
-  EXPECT_EQ(scorer.nextPlayCount, before + 2);
+  EXPECT_EQ(match.setUps, before + 2);
   EXPECT_EQ(scorer.throwPlay, 0);
 }
 

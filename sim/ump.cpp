@@ -56,7 +56,6 @@ void CUmp::Init() {
 }
 
 void CUmp::Update(float t) {
-    updateStamp = ++g_leastStepSeq;
     if (!(flags & FLAG_INIT) || world->ReplayBool()) return;
 
     for (int ch = 0; ch < kChannels; ++ch) {

@@ -81,9 +81,6 @@ public:
     float plateAlpha = 0.0f;
     uint32_t flags = 0;
 
-    // Place of the latest step in the frame's order of steps (the match checks its order).
-    int updateStamp = 0;
-
 private:
     static int OnEvent(int event, const void* payload, uint64_t user);
     static int OnReset(int event, const void* payload, uint64_t user);
