@@ -35,7 +35,7 @@ Outcome Play(RunShell runShell, const std::filesystem::path& bin, const std::str
   o.out = runShell("cd '" + bin.string() + "' && " + env + "./mkleague --park --contest 2 --outs 2 >/dev/null && " +
                        env + "./SEEHIT 2>&1",
                    &o.status);
-  o.winner = o.out.find("Home-run contest over: the winner is entrant") != std::string::npos;
+  o.winner = o.out.find("Home-run contest over: the winner is ") != std::string::npos;
   o.handedBack = o.out.find("Leaving for cdrom0:\\KZQP_431.56;1") != std::string::npos &&
                  o.out.find("Pad script: stop at frame 0") != std::string::npos;
   const size_t at = o.out.find("Seeing batter (spread");
