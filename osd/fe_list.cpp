@@ -280,6 +280,13 @@ void FeListMan::SelectedRowLit(int list) {
   if (FeList* l = Get(list); l != nullptr && l->rows > 0) RowRetext(*l, l->selected, 1);
 }
 
+void FeListMan::RowsRetext(int list) {
+  FeList* l = Get(list);
+  if (l == nullptr) return;
+  const int visible = std::min(l->visible, l->rows);
+  for (int i = 0; i < visible; ++i) RowRetext(*l, l->top + i, l->top + i == l->selected ? 1 : 0);
+}
+
 void FeListMan::StyleSet(int list, int justification) {
   if (FeList* l = Get(list)) l->justification = justification;
 }
