@@ -91,6 +91,7 @@ class FeListMan {
   void Setup(FeList& l, int rows, int visible, int margin, int font, int depth, float rowWidth, float gap, float x,
              float y);
   void Clamp(FeList& l);
+  void TopForRow(FeList& l, int row);
   void Format(FeList& l);
   void RowsFree(FeList& l);
   int RowString(FeList& l, int row, int selected, float y);

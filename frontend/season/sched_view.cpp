@@ -200,7 +200,9 @@ void SchedScreen::Enter() {
   FeFontEngine* fe = Fe();
   if (g_feListMan != nullptr && seasonDays > 0) {
     list = g_feListMan->Create(seasonDays, kVisibleRows, 0, 1, 100, &rows, 0, 568, 3, 74, 210);
+    // The rows were written for the first day: written again round the viewed one, lit.
     g_feListMan->SelectSetQuiet(list, viewedDay);
+    g_feListMan->RowsRetext(list);
     g_feListMan->FadeStart(list, 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   if (fe != nullptr) {

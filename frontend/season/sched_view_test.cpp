@@ -279,6 +279,35 @@ TEST_F(Sched, LaunchWritesTheGamesSettings) {
   }
 }
 
+// The list opens on the league's day (setting 50), wherever it lies: that row in the
+// window, lit, and every row in view the day it stands for (a day near the list's end
+// keeps the window full rather than past the last day). Left, saved and loaded, or
+// simulated up to, the schedule once opened lit on the first day.
+TEST_F(Sched, TheListOpensOnTheLeaguesDayLit) {
+  const auto date = [](const std::string& row) {
+    const size_t from = row.find('^', 1) + 1;
+    return row.substr(from, row.find_first_of("^|", from) - from);
+  };
+  for (int day : {0, 4, 12, SchedScreen::kDays[2] - 1}) {
+    SCOPED_TRACE("day " + std::to_string(day));
+    TearDown();
+    SetUp();
+    SettingSet(kSettingDay, day);
+    Enter();
+    EXPECT_EQ(sched->viewedDay, day);
+    const FeList& l = lists_->lists[sched->list];
+    EXPECT_EQ(l.selected, day);
+    EXPECT_LE(l.top, day);
+    EXPECT_LT(day, l.top + l.visible);
+    EXPECT_LE(l.top + l.visible, l.rows);
+    for (int i = 0; i < l.visible; ++i) {
+      const std::string shown = Text(l.rowStrings[i]);
+      EXPECT_EQ(date(shown), date(Row(kClub, l.top + i))) << shown;
+      EXPECT_EQ(shown.rfind("^c4^", 0) == 0, l.top + i == day) << shown;
+    }
+  }
+}
+
 TEST_F(Sched, AcceptLaunchesOnlyAnUnplayedGame) {
   const int home = DayOf(kClub, 1);
   SettingSet(kSettingDay, home);
