@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -175,6 +177,71 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
       break;
     }
   }
+}
+
+// The batting view opened from the pause menu is left with Triangle on the controller that
+// opened it, back to the menu, whose Start resumes the contest: a pitch follows. The ledger
+// gives the pause (event 22), the resume (23) and each release (49); the picture dumped
+// while the view is up notes its title.
+TEST(LonghitRun, TheBattingViewIsLeftAndTheContestResumes) {
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  std::string error;
+  const std::string disc = testdisc::Shared(bin, "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path state = WorkDir() / "batting_view";
+  fs::remove_all(state);
+  fs::create_directories(state);
+  // Start pauses before the first pitch; Down twice reaches Batting View, Cross opens it at
+  // frame 600; Triangle leaves it at 760 and Start resumes at 840.
+  const struct {
+    int frame;
+    const char* button;
+  } presses[] = {{560, "start"}, {585, "down"}, {592, "down"}, {600, "cross"}, {760, "triangle"}, {840, "start"}};
+  const fs::path pads = state / "pads.txt";
+  {
+    std::ofstream p(pads);
+    p << "0 plug 0 digital\n";
+    for (const auto& press : presses)
+      p << press.frame << " buttons 0 " << press.button << "\n" << press.frame + 1 << " buttons 0 none\n";
+    p << "1150 stop\n";
+  }
+  const fs::path frames = state / "frames";
+  const fs::path logFile = state / "log.txt";
+  // Picture 700 is frame 676, while the view is up.
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=118 KORVO_PADS='" + pads.string() +
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=700 KORVO_TEXTNOTES=1 " +
+                          "KORVO_EVENTLOG=1 KORVO_LOG='" + logFile.string() + "' ";
+  int status = -1;
+  Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
+  ASSERT_EQ(status, 0);
+  const std::string out = Shell("cd '" + bin + "' && " + env + "./LONGHIT 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Pad script: stop at frame 1150"), std::string::npos) << out;
+
+  std::string notes;
+  {
+    std::ifstream f(frames / "frame_000700.txt");
+    notes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(notes.find("BATTING VIEW"), std::string::npos) << "the view is up\n" << notes;
+
+  // The frames of events 22, 23 and 49 in the ledger.
+  std::vector<int> paused, resumed, pitched;
+  std::ifstream log(logFile);
+  for (std::string line; std::getline(log, line);) {
+    int frame = 0, event = 0;
+    if (std::sscanf(line.c_str(), "Event %d %d ", &frame, &event) != 2) continue;
+    if (event == 22) paused.push_back(frame);
+    if (event == 23) resumed.push_back(frame);
+    if (event == 49) pitched.push_back(frame);
+  }
+  EXPECT_EQ(paused, std::vector<int>{560});
+  ASSERT_EQ(resumed.size(), 1u) << "the contest stays paused";
+  EXPECT_GE(resumed[0], 840);
+  EXPECT_TRUE(pitched.empty() || pitched.front() > resumed[0]) << "no pitch while paused";
+  EXPECT_GE(std::count_if(pitched.begin(), pitched.end(), [&](int f) { return f > resumed[0]; }), 1)
+      << "a pitch follows the resume";
 }
 
 // Headless, every swing comes from a controller script: with none (or one that has run out
