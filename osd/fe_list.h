@@ -57,8 +57,8 @@ class FeListMan {
   void RowCountSet(int list, int count, int reset);
   void SelectedRowPlain(int list);
   void SelectedRowLit(int list);
-  // Writes every visible row's text again where it stands: a change to one row's value
-  // that other rows show as well.
+  // Writes every visible row's text again where it stands, the selected one lit: after a
+  // change that more rows than the selected one show, or a quiet move of the selection.
   void RowsRetext(int list);
   void StyleSet(int list, int justification);
   void FadeStart(int list, int from, int to, int kind, int length, int delay, int32_t* donePtr, int32_t doneValue,
