@@ -60,14 +60,14 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     std::ofstream p(pads);
     contestpads::Write(p);
   }
-  // A sparse frame dump: every 53rd picture (the loading pictures come first: the run's frame
+  // A sparse frame dump: every 65th picture (the loading pictures come first: the run's frame
   // F is picture F + 24), among them the standings board introducing the entrants after the
-  // restart (picture 1060), the first ball in flight (1590), the next pitch after the home
-  // run's replay (2120) and the winner screen (3763).
+  // restart (picture 1040), the first ball in flight (1820), the next pitch after the home
+  // run's replay (2665) and the winner screen (4940).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=118 KORVO_PADS='" + pads.string() +
-                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=53 ";
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=65 ";
   int status = -1;
   Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
   ASSERT_EQ(status, 0);
@@ -134,16 +134,16 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
 
   // The board's leading row: a blue plate with its entrant's name and figures over the
   // infield, where a game frame shows grass.
-  const framekit::Region row = framekit::Stats(frames / "frame_001060.png", 290, 205, 555, 240);
+  const framekit::Region row = framekit::Stats(frames / "frame_001040.png", 290, 205, 555, 240);
   ASSERT_TRUE(row.read);
   EXPECT_GT(row.mean[2], row.mean[1] + 25) << "a blue plate";
   EXPECT_GT(row.spread, 20) << "with text on it";
   // The winner screen: its grey rod across the stands, the winner's face in the square
   // beneath it, and his home runs standing on the dark bar that hangs from the rod, where
   // the stadium's scoreboard stands behind.
-  const framekit::Region band = framekit::Stats(frames / "frame_003763.png", 0, 95, 140, 125);
-  const framekit::Region mug = framekit::Stats(frames / "frame_003763.png", 175, 140, 300, 325);
-  const framekit::Region total = framekit::Stats(frames / "frame_003763.png", 330, 215, 440, 262);
+  const framekit::Region band = framekit::Stats(frames / "frame_004940.png", 0, 95, 140, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_004940.png", 175, 140, 300, 325);
+  const framekit::Region total = framekit::Stats(frames / "frame_004940.png", 330, 215, 440, 262);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
@@ -152,12 +152,12 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   for (double c : total.mean) EXPECT_LT(c, 60) << "a dark backing, not the scoreboard";
   EXPECT_GT(total.spread, 10) << "with the figures on it";
   // The board has given way to the game: where its row stood, the infield behind the batter
-  // as the next pitch comes after the home run's replay (picture 2120). While the first ball
+  // as the next pitch comes after the home run's replay (picture 2665). While the first ball
   // flies the distance meter at the top right counts its feet on its dark plate, the camera
   // following the ball.
-  const framekit::Region game = framekit::Stats(frames / "frame_002120.png", 290, 205, 555, 240);
+  const framekit::Region game = framekit::Stats(frames / "frame_002665.png", 290, 205, 555, 240);
   EXPECT_GT(framekit::Distance(row, game), 60) << "the board closes before the first pitch";
-  const framekit::Region digits = framekit::Stats(frames / "frame_001590.png", 480, 72, 560, 92);
+  const framekit::Region digits = framekit::Stats(frames / "frame_001820.png", 480, 72, 560, 92);
   EXPECT_GT(digits.mean[2], digits.mean[0] + 25) << "the meter's plate";
   EXPECT_GT(digits.spread, 5) << "with its digits on it (a plain plate while they are hidden)";
 
@@ -203,7 +203,7 @@ TEST(LonghitRun, TheBattingViewIsLeftAndTheContestResumes) {
     p << "0 plug 0 digital\n";
     for (const auto& press : presses)
       p << press.frame << " buttons 0 " << press.button << "\n" << press.frame + 1 << " buttons 0 none\n";
-    p << "1150 stop\n";
+    p << "1400 stop\n";
   }
   const fs::path frames = state / "frames";
   const fs::path logFile = state / "log.txt";
@@ -217,7 +217,7 @@ TEST(LonghitRun, TheBattingViewIsLeftAndTheContestResumes) {
   ASSERT_EQ(status, 0);
   const std::string out = Shell("cd '" + bin + "' && " + env + "./LONGHIT 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("Pad script: stop at frame 1150"), std::string::npos) << out;
+  EXPECT_NE(out.find("Pad script: stop at frame 1400"), std::string::npos) << out;
 
   std::string notes;
   {
