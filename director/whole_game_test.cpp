@@ -488,21 +488,21 @@ Game Heard(const std::string& name, int seed) {
 }
 
 // One seed played twice, heard both times, plays and mixes the same game whether its frames
-// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 17 is
-// decided in the first inning, 392 s of play after the stadium's intro movie, with the
+// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 19 is
+// decided in the first inning, 320 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). The
 // second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) on four threads; the first
 // draws nothing.
 // Both park the same block, take the same time of play and pitches, and mix the same sound
 // byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
-// a crack at every ball put in play (seed 17's eight stand 8.3 dB or more over the 50 ms
+// a crack at every ball put in play (seed 19's eight stand 7.7 dB or more over the 50 ms
 // before them).
 TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
   const fs::path dumpDir = WorkDir() / "heardframes";
   fs::remove_all(dumpDir);
-  const Game a = Heard("hearda", 17);
-  const Game b = Play("heardb", 17, "--innings 1",
+  const Game a = Heard("hearda", 19);
+  const Game b = Play("heardb", 19, "--innings 1",
                       "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
                           (WorkDir() / "heardb" / "game.wav").string() + "'");
   ExpectFinished(a);
@@ -645,12 +645,12 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
-// Both games are parked as play.sh --innings 1 parks them. Seed 3's away side leads at the end
-// of the first inning, so the game ends there; seed 12's is tied and goes on into extra innings,
+// Both games are parked as play.sh --innings 1 parks them. Seed 6's away side leads at the end
+// of the first inning, so the game ends there; seed 24's is tied and goes on into extra innings,
 // which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed3", 3, "--innings 1");
-  const Game c = Play("seed12", 12, "--innings 1");
+  const Game a = Play("seed6", 6, "--innings 1");
+  const Game c = Play("seed24", 24, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
