@@ -881,18 +881,18 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 }
 
 // The home side's controller changes pitchers from the pause menu: it pitches the sample
-// rounds until two batters are out, and at pad frame 3900 (the pitcher waits with the
+// rounds until two batters are out, and at pad frame 2400 (the pitcher waits with the
 // ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
 // twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 6's one-inning game (338 s of play; the reliever gets its third out) then plays to
+// Seed 8's one-inning game (328 s of play; the reliever gets its third out) then plays to
 // its end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
 // Cross), and its books agree. Should the game's timing change, the frame is found again
 // where the director waits for the pitch after the second out (its state 7).
 TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
-  const std::string pads = HomePadScript(3900, 720,
+  const std::string pads = HomePadScript(2400, 720,
                                          {{0, "start"},
                                           {60, "down"},
                                           {70, "down"},
@@ -902,7 +902,7 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
                                           {460, "triangle"},
                                           {540, "triangle"},
                                           {620, "triangle"}});
-  const Game g = Play("bullpen", 6, "--innings 1 --pad home", "", pads);
+  const Game g = Play("bullpen", 8, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -1087,13 +1087,13 @@ TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
 
 // ---- the broadcast cameras' sequences in a run -------------------------------------------
 
-// Seed 55's home club homers at frame 7111 (the show's event): the home-run shots follow
+// Seed 23's home club homers at frame 6707 (the show's event): the home-run shots follow
 // the batter round the bases, the show starts with the first and ends as he passes second
 // six seconds on, so its shells go up and are heard while the firework bank is in, well
 // before the bank goes back for the game's sounds.
 TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
   const std::string name = "homerun_show";
-  const Game g = Play(name, 55, "", "KORVO_FRAMES=8500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
+  const Game g = Play(name, 23, "", "KORVO_FRAMES=8500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
   ASSERT_EQ(g.status, 0) << g.out;
   // The cue list's lines from the firework bank's load to its unload.
   std::istringstream lines(g.cue);
