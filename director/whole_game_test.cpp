@@ -488,21 +488,21 @@ Game Heard(const std::string& name, int seed) {
 }
 
 // One seed played twice, heard both times, plays and mixes the same game whether its frames
-// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 17 is
-// decided in the first inning, 392 s of play after the stadium's intro movie, with the
+// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 19 is
+// decided in the first inning, 320 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). The
 // second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) on four threads; the first
 // draws nothing.
 // Both park the same block, take the same time of play and pitches, and mix the same sound
 // byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
-// a crack at every ball put in play (seed 17's eight stand 8.3 dB or more over the 50 ms
+// a crack at every ball put in play (seed 19's eight stand 7.7 dB or more over the 50 ms
 // before them).
 TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
   const fs::path dumpDir = WorkDir() / "heardframes";
   fs::remove_all(dumpDir);
-  const Game a = Heard("hearda", 17);
-  const Game b = Play("heardb", 17, "--innings 1",
+  const Game a = Heard("hearda", 19);
+  const Game b = Play("heardb", 19, "--innings 1",
                       "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
                           (WorkDir() / "heardb" / "game.wav").string() + "'");
   ExpectFinished(a);
@@ -645,12 +645,12 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
-// Both games are parked as play.sh --innings 1 parks them. Seed 3's away side leads at the end
-// of the first inning, so the game ends there; seed 12's is tied and goes on into extra innings,
+// Both games are parked as play.sh --innings 1 parks them. Seed 6's away side leads at the end
+// of the first inning, so the game ends there; seed 24's is tied and goes on into extra innings,
 // which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed3", 3, "--innings 1");
-  const Game c = Play("seed12", 12, "--innings 1");
+  const Game a = Play("seed6", 6, "--innings 1");
+  const Game c = Play("seed24", 24, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -881,18 +881,18 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 }
 
 // The home side's controller changes pitchers from the pause menu: it pitches the sample
-// rounds until two batters are out, and at pad frame 3900 (the pitcher waits with the
+// rounds until two batters are out, and at pad frame 2400 (the pitcher waits with the
 // ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
 // twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 6's one-inning game (338 s of play; the reliever gets its third out) then plays to
+// Seed 8's one-inning game (328 s of play; the reliever gets its third out) then plays to
 // its end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
 // Cross), and its books agree. Should the game's timing change, the frame is found again
 // where the director waits for the pitch after the second out (its state 7).
 TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
-  const std::string pads = HomePadScript(3900, 720,
+  const std::string pads = HomePadScript(2400, 720,
                                          {{0, "start"},
                                           {60, "down"},
                                           {70, "down"},
@@ -902,7 +902,7 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
                                           {460, "triangle"},
                                           {540, "triangle"},
                                           {620, "triangle"}});
-  const Game g = Play("bullpen", 6, "--innings 1 --pad home", "", pads);
+  const Game g = Play("bullpen", 8, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -1087,13 +1087,13 @@ TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
 
 // ---- the broadcast cameras' sequences in a run -------------------------------------------
 
-// Seed 55's home club homers at frame 7111 (the show's event): the home-run shots follow
+// Seed 23's home club homers at frame 6707 (the show's event): the home-run shots follow
 // the batter round the bases, the show starts with the first and ends as he passes second
 // six seconds on, so its shells go up and are heard while the firework bank is in, well
 // before the bank goes back for the game's sounds.
 TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
   const std::string name = "homerun_show";
-  const Game g = Play(name, 55, "", "KORVO_FRAMES=8500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
+  const Game g = Play(name, 23, "", "KORVO_FRAMES=8500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
   ASSERT_EQ(g.status, 0) << g.out;
   // The cue list's lines from the firework bank's load to its unload.
   std::istringstream lines(g.cue);

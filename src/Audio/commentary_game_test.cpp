@@ -103,7 +103,7 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   fs::remove_all(dir);
 }
 
-// The first innings of a seeded game: the runner-lead watch sees a runner who led off first
+// The first inning of seed 15's game: the runner-lead watch sees a runner who led off first
 // (the lead step of the sample set carries him past 13.8 ft while the pitcher is set) and asks
 // for the lead call (speech request 99: the lead mask with first base's bit, the runners on,
 // the runner), and the commentary says it. Read from the run's debug log.
@@ -117,7 +117,7 @@ TEST(CommentaryGame, ARunnerLeadingOffFirstIsCalled) {
   ASSERT_FALSE(disc.empty()) << error;
   const std::string log = (dir / "game.log").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=5000 KORVO_REALTIME=0 KORVO_SEED=7 ";
+                          "' KORVO_FRAMES=5000 KORVO_REALTIME=0 KORVO_SEED=15 ";
   int status = -1;
   const std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env +
                                     "KORVO_LOG='" + log + "' ./MAINPLAY 2>&1",
