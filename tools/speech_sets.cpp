@@ -304,9 +304,11 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   w.Event(30, 65, 6000, false);
   w.Phrase(30, "hit(0) dir(1)");
   // The ball on the ground: a call on its first bounce, or on a later one when none was made.
-  w.Event(36, 60, 5000, false);
+  // Every later bounce asks again; a request still waiting when the line is over has gone
+  // by with its bounce, so the calls live a second and a half.
+  w.Event(36, 60, 1500, false);
   w.Phrase(36, L("bounce_first", "It takes a big hop."));
-  w.Event(35, 59, 5000, false);
+  w.Event(35, 59, 1500, false);
   w.Phrase(35, L("bounce_later", "And it's bouncing around out there."));
   w.Event(115, 65, 6000, false);
   w.Phrase(115, L("bunt", "He lays down a bunt."));
