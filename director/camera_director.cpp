@@ -377,14 +377,14 @@ void CameraDirector::ModeStep(int paused) {
         // house: those who led off their bases reach the next one (or the plate) about then.
         // The bases taken at the award do: the batter takes first and every runner forced on
         // moves up one, so one more runner is on base after it, three at most.
-        int runners = 0, crossing = 0;
+        int runners = 0, homePlate = 0;
         if (mode == CAMERA_BATTER_TO_FIRST) {
           runners = awardBases < 3 ? awardBases + 1 : 3;
-          crossing = runners > 2;
+          homePlate = runners > 2;
           plat::DebugPrint("Camera director: the walked batter's shots turn with %d runners on base%s\n", runners,
-                           crossing ? ", to home plate" : "");
+                           homePlate ? ", to home plate" : "");
         }
-        if (crossing) {
+        if (homePlate) {
           subStep = 3;
           basePlayIndex = 11;
           static_cast<CCameraViewBaseCam*>(g_baseCamBank.Slot(11))->tracked = nullptr;
