@@ -44,7 +44,7 @@ class GameFlowWorld {
   virtual void DefensiveReset() = 0;
   virtual int BatterPresentBool() = 0;  // the batting team has a batter
   virtual void BatterUp() = 0;
-  virtual int BatterWordGet() = 0;
+  virtual int BatterWordGet() = 0;  // the new batter's batting-order position (0 to 8)
   virtual int BatterReadyBool() = 0;
   virtual CPlayerMotion* BatterBodyGet() = 0;  // the batter's body while he is at the plate
   virtual int RunnerBusyBool() = 0;            // a batting-team body in task 5, action 11..13
@@ -173,7 +173,7 @@ class GameFlowBase {
   int playState = 0;
   int breakState = 0;
   int battingSide = 0;
-  int batterWord = 0;
+  int batterWord = 0;  // the batting-order position of the batter who came up last
   int startCounter = 0;
   int running = 0;
   int sideRetired = 0;  // set by the scorer after the third out's pause

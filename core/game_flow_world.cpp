@@ -60,7 +60,10 @@ class ProgramFlowWorld : public GameFlowWorld {
   void PlayerActiveSet(int team, int slot, int active) override { PlayerManager::SetPlayerActive(team, slot, active); }
   int BatterPresentBool() override { return Offense()->BatterGet() != nullptr ? 1 : 0; }
   void BatterUp() override { Offense()->BatterUp(); }
-  int BatterWordGet() override { return Offense()->batterPlayerId; }
+  // The place in the batting order, not the player: a pinch hitter bats in his slot's place,
+  // and the batter's sacrifice-bunt choice is made by the place (the top and the bottom of
+  // the order).
+  int BatterWordGet() override { return Offense()->battingOrderPosition; }
   int BatterReadyBool() override { return Offense()->BatterReadyBool(); }
   CPlayerMotion* BatterBodyGet() override {
     CBatter* batter = Offense()->BatterGet();

@@ -1211,12 +1211,13 @@ TEST(WholeGame, AWalkWithTheBasesLoadedCountsThreeRunners) {
 
 // A person pitching presses when the batter is short of his stance: the press puts his pitcher
 // back on the rest spot and snaps the batter into his stance, and his next one pitches. The
-// walk script presses 60 frames, then 240 frames apart; a batter's stance once played out
-// in 238 frames and stepped him out of the box, so the press 240 frames on counted for
-// nothing and the next found him idling and was spent on the same snap: the pad never
-// pitched again, and the game stopped for good. It comes after seed 1's stolen base at home
-// (pad frame 5157; the new pitch is set up at 5310, thrown at 5610) and with seed 5's first
-// home batter when the pad is away (up at 5259, thrown at 5610).
+// walk script presses 60 frames, then 240 frames apart, so the stance a press snaps him into
+// must outlast the next press and the delivery it starts: a stance that played out sooner
+// stepped him out of the box, the press 240 frames on counted for nothing and the next found
+// him idling and was spent on the same snap, and the pad never pitched again. It comes after
+// seed 1's stolen base at home (pad frame 4842; a press snaps the next batter into his
+// stance at 5250, the pitch is thrown at 5550) and with seed 12's first home batter when the
+// pad is away (up at 5259, snapped at 5310, thrown at 5610).
 TEST(WholeGame, APersonPitchingPressingAtTheWalkScriptsPaceGetsHisPitchAway) {
   struct Case {
     const char* name;
@@ -1225,7 +1226,7 @@ TEST(WholeGame, APersonPitchingPressingAtTheWalkScriptsPaceGetsHisPitchAway) {
     const char* after;  // the event line after which a pitch must come
   } cases[] = {
       {"after_steal", 1, "--pad home", " 106 {0, "},   // the stolen base, safe
-      {"first_batter", 5, "--pad away", " 24 {1, "},  // the home side's batter up
+      {"first_batter", 12, "--pad away", " 24 {1, "},  // the home side's batter up
   };
   for (const Case& c : cases) {
     const Game g = Play(std::string("pace_") + c.name, c.seed, c.park, "KORVO_FRAMES=5700 KORVO_EVENTLOG=1",

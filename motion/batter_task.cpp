@@ -62,7 +62,7 @@ void CTaskBatter::Init() {
     for (int32_t& c : codes) {
         c = -1;
     }
-    leaveFlag = backOffFlag = stepBackFlag = doneFlag = buntIntent = strideFlag = stanceHeld = 0;
+    leaveFlag = backOffFlag = stepBackFlag = doneFlag = buntIntent = strideFlag = 0;
     fadeTimer = 0.0f;
 }
 
@@ -79,7 +79,7 @@ void CTaskBatter::Start(Kinematics* skeleton, CActionPitcher* pitcher, CActionCa
     if (FastPlayBool()) {
         Idle(1);
     }
-    leaveFlag = backOffFlag = doneFlag = buntIntent = stepBackFlag = strideFlag = stanceHeld = 0;
+    leaveFlag = backOffFlag = doneFlag = buntIntent = stepBackFlag = strideFlag = 0;
     fadeTimer = 0.0f;
     BatAttach();
 }
@@ -90,19 +90,6 @@ int CTaskBatter::PitchOnBool() const { return (MotionManager::g_Ball->flags & ST
 
 int CTaskBatter::PitcherHoldsBool() const {
     return pitcherLink && MotionManager::g_Ball->holder == pitcherLink->skeleton ? 1 : 0;
-}
-
-// A person's press that finds the batter short of his stance is spent on snapping him into
-// it (and the pitcher back onto his rest spot): that stance waits for the person's next press
-// however long he takes, for as long as his pitcher stands at rest with the ball. Played out
-// like any other it stepped the batter out of the box after some four seconds, and a person
-// pressing no sooner found him stepping back (a press that counts for nothing) or idling (a
-// press spent on the same snap again): pressing at that pace, he never got to pitch.
-int CTaskBatter::StanceHeldBool() const {
-    return stanceHeld && pitcherLink && !pitcherLink->cpuControlled && PitcherHoldsBool() &&
-                   pitcherLink->state >= pitcher_state::kStance && pitcherLink->state <= pitcher_state::kFidget
-               ? 1
-               : 0;
 }
 
 // The batter lets go of the bat (after contact, hit by the pitch, a bunt hit, backing
@@ -200,9 +187,6 @@ void CTaskBatter::StateCommands() {
 
 void CTaskBatter::Step() {
     const CBallManager* ball = MotionManager::g_Ball;
-    if (action.state != bs::kStance) {
-        stanceHeld = 0;
-    }
     // A person pitching snaps a batter who is still settling or practising into his stance.
     if (pitcherLink && !pitcherLink->cpuControlled &&
         ((pitcherLink->state >= pitcher_state::kSetHold && pitcherLink->state <= pitcher_state::kReleaseWait) ||
@@ -213,7 +197,6 @@ void CTaskBatter::Step() {
             action.StanceStart(&DoneCallback, this);
             action.BoxPlace();
             EventMan::Post(EVENT_BATTER_STANCE, nullptr, 0, 0);
-            stanceHeld = 1;
         }
     }
     if (buntIntent && pitcherLink && (PitchOnBool() || PitcherHoldsBool())) {
@@ -366,8 +349,6 @@ int32_t CTaskBatter::ActionDone() {
                 leaveFlag = 0;
             } else if (a.state == bs::kStride) {
                 a.StanceTagsStart(cb, this);
-            } else if (a.state == bs::kStance && StanceHeldBool()) {
-                a.StanceStart(cb, this);
             } else {
                 a.StepBackStart(cb, this);
             }

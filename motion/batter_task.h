@@ -50,7 +50,6 @@ public:
     int32_t doneFlag = 0;
     int32_t buntIntent = 0;
     int32_t strideFlag = 0;
-    int32_t stanceHeld = 0;  // 1 while the stance is one a person's pitcher snapped him into
     int32_t* command = nullptr;
     int32_t codes[kCodes] = {};
 
@@ -58,7 +57,6 @@ private:
     int CommandIs(int index) const;
     int PitchOnBool() const;
     int PitcherHoldsBool() const;
-    int StanceHeldBool() const;
     void BatUpdate();
     void Fade();
     void StateCommands();

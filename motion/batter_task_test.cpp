@@ -102,21 +102,21 @@ TEST_F(BatterTask, APersonsDeliverySnapsASettlingBatterIntoHisStance) {
     }
 }
 
-// The stance a person's press snapped him into outlasts its play while that person's pitcher
-// stands at rest with the ball; any other stance played out steps him back out of the box.
-TEST_F(BatterTask, ASnappedStanceWaitsForThePersonsPitch) {
+// A stance played out steps him back out of the box, whether a person's press snapped him
+// into it or he reached it by himself, and whatever his pitcher is doing: the stance itself
+// lasts long enough for a person to pitch from it.
+TEST_F(BatterTask, APlayedOutStanceStepsHimBackOutOfTheBox) {
     struct Case {
         const char* name;
         int snapped;
         int holds;
         int pitcherState;
-        int next;
     } cases[] = {
-        {"snapped, pitcher idling", 1, 1, ps::kIdle, bs::kStance},
-        {"snapped, pitcher fidgeting", 1, 1, ps::kVariation, bs::kStance},
-        {"snapped, the ball gone from the pitcher", 1, 0, ps::kIdle, bs::kStepBack},
-        {"snapped, pitcher set", 1, 1, ps::kSet, bs::kStepBack},
-        {"reached by himself", 0, 1, ps::kIdle, bs::kStepBack},
+        {"snapped, pitcher idling", 1, 1, ps::kIdle},
+        {"snapped, pitcher fidgeting", 1, 1, ps::kVariation},
+        {"snapped, the ball gone from the pitcher", 1, 0, ps::kIdle},
+        {"snapped, pitcher set", 1, 1, ps::kSet},
+        {"reached by himself", 0, 1, ps::kIdle},
     };
     for (const Case& c : cases) {
         Start();
@@ -137,12 +137,9 @@ TEST_F(BatterTask, ASnappedStanceWaitsForThePersonsPitch) {
         pitcher.holdFrames = 0;
         pitcher.state = c.pitcherState;
         g_ballManager.holder = c.holds ? &pitcherSkel : nullptr;
-        // Two plays of the stance in a row: the one played again waits as the first did.
-        for (int end = 0; end < 2 && task.action.state == bs::kStance; ++end) {
-            task.ActionDone();
-            task.Update(1.0f / 60.0f);
-        }
-        EXPECT_EQ(task.action.state, c.next) << c.name;
+        task.ActionDone();
+        task.Update(1.0f / 60.0f);
+        EXPECT_EQ(task.action.state, bs::kStepBack) << c.name;
     }
 }
 

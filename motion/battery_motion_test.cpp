@@ -435,6 +435,9 @@ TEST_F(BatteryMotionTest, ABatterLeavesHisStrideAfterATakenPitchWithoutAButton) 
         SCOPED_TRACE(heldFrames);
         CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
         task.action.cpuControlled = 0;
+        // A batter of a kind the stride table has a row for (every player of the sample
+        // league), so that he strides in the stride's own clip rather than his stance's.
+        task.action.setup->kind = 0;
         task.action.StanceStart(&CTaskBatter::DoneCallback, &task);
         g_ballManager.holder = &pitcher->skeleton;
         Frame({{batter, 200}});

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The event ledger's report (scripts/ledger.sh): reads OUT/RUN/log of each run named and
 prints, per event number 0-113 and per speech request, how many times each run posted and
-handled it, with the flags; then the contest's turns and the game's plate appearances
+handled it, with the flags; per animation tag (event 85) and player sound trigger (event 94)
+how many times each run posted it; then the contest's turns and the game's plate appearances
 (written to OUT/plate.txt as well).
 
     ledger_report.py OUT RUN...
@@ -20,8 +21,15 @@ SPEECH = re.compile(r"^(PA|MUSIC|UMPIRE|CHANT|YELL) request (\d+) \{([^}]*)\}(?:
 CLOSING = {1, 36, 37, 38, 41, 42}
 
 
+def word(text):
+    try:
+        return int(text)
+    except ValueError:
+        return float(text)
+
+
 def words(text):
-    return [int(w) for w in text.split(",") if w.strip()]
+    return [word(w) for w in text.split(",") if w.strip()]
 
 
 class Run:
@@ -33,6 +41,8 @@ class Run:
         self.calls = collections.Counter()  # listener calls
         self.listened = set()
         self.speech = collections.Counter()
+        self.tags = collections.Counter()  # event 85's tag (payload word 2)
+        self.triggers = collections.Counter()  # event 94's player sound trigger (payload word 6)
         self.lines = []
         if os.path.exists(path):
             with open(path, errors="replace") as f:
@@ -43,6 +53,11 @@ class Run:
                 n, h = int(m.group(2)), int(m.group(4))
                 self.posted[n] += 1
                 self.calls[n] += h
+                w = m.group(3).split(",")
+                if n == 85 and len(w) > 2:
+                    self.tags[word(w[2].strip())] += 1
+                elif n == 94 and len(w) > 6:
+                    self.triggers[word(w[6].strip())] += 1
                 if h:
                     self.handled[n] += 1
                 else:
@@ -134,6 +149,12 @@ def main():
     keys = sorted(set(k for r in runs for k in r.speech))
     rows = [["%s %d" % k] + [r.speech[k] or "-" for r in runs] + [""] for k in keys]
     print(table(rows, ["request"] + names + [""]))
+    print()
+    print("Animation tags (event 85) and player sound triggers (event 94): posts per run")
+    rows = [["tag %d" % k] + [r.tags[k] or "-" for r in runs] + [""] for k in sorted(set(k for r in runs for k in r.tags))]
+    rows += [["trigger %d" % k] + [r.triggers[k] or "-" for r in runs] + [""]
+             for k in sorted(set(k for r in runs for k in r.triggers))]
+    print(table(rows, ["what"] + names + [""]))
     for r in runs:
         if r.name != "contest":
             continue

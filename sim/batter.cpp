@@ -175,6 +175,8 @@ void CBatter::BatterResume() {
     CPlayerMotion::TaskIdle(body, 1);
     strikeoutBooked = 0;
     PitchReset();
+    buntDecided = 0;  // a foul bunt may have left a count he no longer bunts with
+    buntAimBits = 0;
 }
 
 void CBatter::SwingPlaneRefresh() {
@@ -198,10 +200,12 @@ void CBatter::NewPitch() {
 
 int CBatter::PitchReset() {
     bunting = ballCounted = strikeCounted = swung = decided = forcedSwing = forcedStrike = 0;
-    buntDecided = 0;
     // Aim belongs to one pitch: an earlier pitch's choice must not steer this one.
     willSwing = willHit = 0;
-    aimBits = buntAimBits = 0;
+    aimBits = 0;
+    // The bunt decision and its aim are not: made before the pitcher's motion, they must
+    // outlast the pitch's start, or the batter squares and pulls back before every ball
+    // arrives. A new batter or a resumed at-bat decides again.
     return 1;
 }
 

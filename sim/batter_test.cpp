@@ -552,6 +552,61 @@ TEST_F(BatterTest, SacrificeBuntDecision) {
     }
 }
 
+// The sacrifice bunt is for the top and the bottom of the batting order: the game flow
+// hands the batter his place in the order when he comes up, whoever holds that place. Ninth
+// inning, tied, nobody out, a runner on first: an armed batter squares to bunt for sure.
+TEST_F(BatterTest, TheBuntIsArmedByThePlaceInTheBattingOrderNotThePlayer) {
+    struct Case {
+        int position;  // batting-order place of the batter who comes up
+        int player;    // the player id in that place
+        int pinch;     // a pinch hitter put in that place after he came up (-1: none)
+        int arms;
+    } cases[] = {
+        {0, 120, -1, 1}, {1, 121, -1, 1}, {7, 2, -1, 1},  {8, 3, -1, 1},  {8, 130, 5, 1},
+        {2, 0, -1, 0},   {3, 1, -1, 0},   {5, 7, -1, 0},  {6, 8, -1, 0},  {4, 104, -1, 0},
+        {2, 7, 3, 0},
+    };
+    for (const Case& c : cases) {
+        MatchTest::SetUp();
+        Scorer().halfInning = 17;  // bottom of the ninth: the home team bats
+        Roster& roster = LowMem_GameTeam(Offense()->side)->roster;
+        roster.Clear();
+        for (int slot = 0; slot < 10; ++slot) {
+            roster.Insert(0, slot == c.position ? c.player : match_test::PlayerOf(1, slot), slot);
+            roster.LineupSlotOfPositionSet(slot, slot);
+        }
+        if (c.pinch >= 0) roster.Insert(1, c.pinch, 0);
+        Offense()->nextBattingOrderPosition = c.position;
+        ASSERT_EQ(g_gameFlowMan.PitchSetup(1), 1);
+        CBatter* b = Offense()->CurrentBatterGet();
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->batterPlayer, c.player) << c.position;
+        if (c.pinch >= 0) {
+            roster.SwapIndices(c.position, Roster::kFirstPlace[1]);
+            Offense()->BatterIdUpdate();
+            ASSERT_EQ(Offense()->batterPlayerId, c.pinch);
+        }
+        b->body->batterTask.action.state = 33;
+        match_test::RunnerPut(Offense(), c.position == 4 ? 5 : 4, 1);
+        g_director.state = 7;
+        EXPECT_EQ(b->BuntBool(), 0);
+        g_director.state = 8;
+        EXPECT_EQ(b->BuntBool(), c.arms) << "place " << c.position << ", player " << c.player;
+        // The pitch starts after the decision: he stays squared while the ball comes.
+        b->NewPitch();
+        g_director.state = 9;
+        EXPECT_EQ(b->BuntBool(), c.arms) << "place " << c.position << ", player " << c.player;
+        // Back in the box after a foul he decides again, with the count as it now stands.
+        Scorer().strikes = 2;
+        b->BatterResume();
+        g_director.state = 7;
+        b->BuntBool();
+        g_director.state = 9;
+        EXPECT_EQ(b->BuntBool(), 0) << "place " << c.position << ", player " << c.player;
+        g_director.state = 0;
+    }
+}
+
 TEST_F(BatterTest, FinishedActionHandsTheBatterToTheRunnerRole) {
     CBatter* b = Up();
     b->computerControlled = 1;

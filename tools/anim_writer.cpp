@@ -323,9 +323,12 @@ void BatStance(Pose* p, float t, float d, float depth) {
   HoldBat(p);
 }
 
-// The stride: the front (left) leg lifts and comes down as the pitch comes, the bat still up.
-void BatStride(Pose* p, float t, float d) {
-  Gesture(p, t, d, 15, 0.5f);
+// The stride: the front (left) foot lifts as the pitch leaves the hand and is planted again as it
+// comes in; he holds it there while he watches the pitch into the catcher's mitt.
+constexpr float kStridePlant = 0.45f;
+
+void BatStride(Pose* p, float t) {
+  Gesture(p, std::min(t, kStridePlant), kStridePlant, 15, 0.5f);
   HoldBat(p);
 }
 
@@ -559,8 +562,13 @@ ClipDef IdleClip(float d = 2.0f) {
 
 // Sound tags game audio reads: 7 a runner's slide reaching the base (the body's thud and, half
 // the time, a grunt), 9 a foot on dirt, 11 a foot on grass (its footsteps), 17 the bat leaving
-// the batter's hands.
+// the batter's hands; 8 a foot planted hard (the batter's stride), 10 a foot planted to throw
+// or landing from a leap, 12 the body landing from a dive, 13 the body going down into a
+// slide, 18 the bat tapped on the plate. Tag 19 is no sound: the batter bailing out of a pitch
+// at him, which the crowd and the commentary take up.
 constexpr uint32_t kTagSlide = 7, kTagFootDirt = 9, kTagFootGrass = 11, kTagBatDrop = 17;
+constexpr uint32_t kTagStridePlant = 8, kTagFootPlant = 10, kTagDiveLand = 12, kTagSlideDown = 13, kTagBatTap = 18,
+                   kTagBailOut = 19;
 
 ClipDef RunClip(float cycle, float amp, float speed) {
   ClipDef c = Loop(cycle, [cycle, amp](Pose* p, float t) { Stride(p, t, cycle, amp); }, speed, cycle / 8.0f);
@@ -587,7 +595,8 @@ ClipDef DiveClip(int dir, int band) {
   DiveShape s{heading, kDiveTag, kDiveLand, 1.2f, 1.5f, 0.6f};
   if (band == 1) s.pitch = 0.95f, s.height = 2.7f, s.droop = 0.2f;
   if (band == 2) s.pitch = 0.6f, s.height = 3.9f, s.droop = 0.0f;
-  ClipDef c = Once(kDiveLength, [=](Pose* p, float t) { Dive(p, t, s); }, {{2, SkeletonDesc::kLeftHand, kDiveTag}}, 0.05f);
+  ClipDef c = Once(kDiveLength, [=](Pose* p, float t) { Dive(p, t, s); },
+                   {{2, SkeletonDesc::kLeftHand, kDiveTag}, {kTagDiveLand, SkeletonDesc::kLeftHand, kDiveLand}}, 0.05f);
   c.velocityX = kDiveSpeed * std::sin(heading);
   c.velocityZ = kDiveSpeed * std::cos(heading);
   c.blendIn = 0.1f;
@@ -597,7 +606,8 @@ ClipDef DiveClip(int dir, int band) {
 // A leaping catch of a height-band-3 row: the ball taken over the head at the top of the jump.
 ClipDef LeapClip(float side, float back, float vz) {
   const float d = 1.1f, tag = 0.5f;
-  ClipDef c = Once(d, [=](Pose* p, float t) { Leap(p, t, d, tag, side, back); }, {{2, SkeletonDesc::kLeftHand, tag}}, 0.05f);
+  ClipDef c = Once(d, [=](Pose* p, float t) { Leap(p, t, d, tag, side, back); },
+                   {{2, SkeletonDesc::kLeftHand, tag}, {kTagFootPlant, SkeletonDesc::kLeftFoot, tag + kLeapHang}}, 0.05f);
   c.velocityZ = vz;
   c.blendIn = 0.15f;
   return c;
@@ -622,8 +632,10 @@ ClipDef LeadClip(float d, float cycle, float hop, float dir, float speed, float 
   return c;
 }
 
+// The front (left) foot comes down just before the release.
 ClipDef ThrowClip(float d = 1.2f, float release = 0.7f, float windup = 0.3f) {
-  return Once(d, [=](Pose* p, float t) { Throw(p, t, d, release, windup); }, {{3, SkeletonDesc::kRightHand, release}});
+  return Once(d, [=](Pose* p, float t) { Throw(p, t, d, release, windup); },
+              {{kTagFootPlant, SkeletonDesc::kLeftFoot, 0.85f * release}, {3, SkeletonDesc::kRightHand, release}});
 }
 
 ClipDef TagClip(float d = 0.9f, float mark = 0.4f) {
@@ -640,8 +652,9 @@ ClipDef ArriveClip(float vz, float contact = 0.45f, float d = 0.9f) {
 ClipDef SlideClip(bool headFirst) {
   const float d = 1.3f, contact = 0.8f;
   const uint32_t lead = headFirst ? SkeletonDesc::kRightHand : SkeletonDesc::kRightFoot;
+  // The body goes down most of the way to the ground half-way to the base.
   ClipDef c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, contact, headFirst); },
-                    {{1, lead, contact}, {kTagSlide, lead, contact}});
+                    {{kTagSlideDown, lead, 0.5f * contact}, {1, lead, contact}, {kTagSlide, lead, contact}});
   c.velocityZ = 14.0f;
   c.blendIn = 0.1f;
   return c;
@@ -650,7 +663,9 @@ ClipDef SlideClip(bool headFirst) {
 ClipDef ReturnClip() {
   const float d = 1.1f;
   ClipDef c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, 0.7f, true); },
-                    {{0, SkeletonDesc::kRightHand, 0.1f}, {1, SkeletonDesc::kRightHand, 0.7f}});
+                    {{0, SkeletonDesc::kRightHand, 0.1f},
+                     {kTagSlideDown, SkeletonDesc::kRightHand, 0.35f},
+                     {1, SkeletonDesc::kRightHand, 0.7f}});
   c.velocityZ = 6.0f;
   c.blendIn = 0.1f;
   return c;
@@ -853,8 +868,11 @@ std::vector<ClipDef> CoreClips() {
   v[2].tags = {{kTagFootDirt, SkeletonDesc::kRightFoot, 0.2f},
                {1, SkeletonDesc::kRightFoot, 0.4f},
                {kTagFootGrass, SkeletonDesc::kLeftFoot, 0.6f}};
-  v[3] = RunClip(0.66f, 0.8f, 22.0f);
-  v[4] = RunClip(0.6f, 0.9f, 26.0f);
+  // The run: a sprinter's stride, two steps of some 6 ft in 0.46 s (27 ft/s). A body runs at
+  // the speed its ratings give it, the clip played faster or slower to match, so the stride is
+  // what the clip sets: at a runner's 25 to 27 ft/s his feet land about 4.3 times a second.
+  v[3] = RunClip(0.46f, 0.9f, 27.0f);
+  v[4] = RunClip(0.44f, 0.95f, 29.0f);
   // Directional locomotion of the default blend set.
   for (int i = 0; i < 8; ++i) {
     ClipDef c = RunClip(0.8f, 0.4f, i % 2 ? 6.0f : 3.0f);
@@ -869,18 +887,25 @@ std::vector<ClipDef> CoreClips() {
   v[15] = SwingClip(0.5f, true);
   v[31] = IdleClip(1.6f);
   Fill(v, {33, 34, 442, 443, 444, 445, 446, 447}, RunClip(1.0f, 0.4f, 3.5f));
-  FillRange(v, 35, 45, BatStanceClip(1.5f, 0.3f));
-  v[448] = BatStanceClip(1.5f, 0.3f);
+  // Settling into the box he taps the plate with the bat.
+  ClipDef settle = BatStanceClip(1.5f, 0.3f);
+  settle.tags = {{kTagBatTap, SkeletonDesc::kLeftHand, 0.6f}};
+  FillRange(v, 35, 45, settle);
+  v[448] = settle;
   FillRange(v, 46, 55, SwingClip(0.5f, false));
   // Strides: the batter strides as the delivery ends and watches the pitch in (his stance
   // tags run on the stride's clip), so a stride lasts until the slowest pitch is caught.
-  FillRange(v, 56, 64, Once(2.0f, [](Pose* p, float t) { BatStride(p, t, 2.0f); }, {}, 0.25f));
+  FillRange(v, 56, 64,
+            Once(2.0f, [](Pose* p, float t) { BatStride(p, t); },
+                 {{kTagStridePlant, SkeletonDesc::kLeftFoot, kStridePlant}}, 0.075f));
   Fill(v, {65, 66}, SwingClip(0.0f, false));
   Fill(v, {67, 68}, SwingClip(1.0f, false));
   FillRange(v, 69, 81, Once(1.0f, [](Pose* p, float t) { Swing(p, 0.9f + 0.1f * t, 1.0f, 0.45f, 0.5f); }, {}, 0.2f));
   FillRange(v, 82, 86, BatStanceClip(1.5f, 0.3f));
   Fill(v, {88, 89}, ArriveClip(-3.0f, 0.4f, 0.8f));
   FillRange(v, 90, 94, Once(0.9f, [](Pose* p, float t) { Slide(p, t, 0.9f, 0.4f, false); }, {}, 0.15f));
+  // The inside pitch's reactions: he is out of the pitch's way as he goes down.
+  for (int id : {90, 91}) v[size_t(id)].tags = {{kTagBailOut, SkeletonDesc::kLeftHand, 0.3f}};
   Fill(v, {429}, BatStanceClip(1.5f, 0.3f));
   Fill(v, {449, 450, 451, 452, 72, 73}, RunClip(1.0f, 0.45f, 4.5f));
   // Catcher: a new catcher's entry and idles and his stand with the ball are standing
@@ -995,11 +1020,13 @@ std::vector<ClipDef> CoreClips() {
 std::vector<ClipDef> StanceClips() {
   std::vector<ClipDef> v;
   // Stance indices 0 to 25 of the player records. A batter's stance ends with its clip
-  // (he steps back out of it), so it lasts through the pitcher's set, the wait in the set
-  // (up to 1 s), the delivery and the pitch's flight.
+  // (he steps back out of it), so it lasts through the pitcher's set, the wait in the set,
+  // the delivery and the pitch's flight, and a person pitching takes his time over them: a
+  // press that snaps the batter into his stance, another 8 s later that starts the delivery
+  // (2.2 s) and the pitch's flight still end inside it, with some 4 s to spare.
   for (int i = 0; i < 26; ++i) {
-    ClipDef c = BatStanceClip(8.0f + 0.25f * float(i % 5), 0.25f + 0.02f * float(i % 4));
-    c.keyStep = 0.5f;
+    ClipDef c = BatStanceClip(16.0f + 0.25f * float(i % 5), 0.25f + 0.02f * float(i % 4));
+    c.keyStep = 1.0f;  // his one slow breath over the clip: 17 keys keep it within a player's allocator
     // The build class of the batter: none, then 0x800, 0x1000, 0x2000, 0x4000.
     if (i % 5) c.options |= 0x800u << (i % 5 - 1);
     PlayOnce(&c);

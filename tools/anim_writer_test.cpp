@@ -56,6 +56,14 @@ TEST_F(SampleSetTest, TagContractsHold) {
       {"slide sounds (game audio's slide thud)", {381, 384}, 7, {22, 14}, 0.4f, -0.2f},
       {"returns", {363, 364}, 1, {14}, 0.3f, -0.2f},
       {"lead step (where the lead placement puts the runner)", {354}, 1, {22}, 0.5f, -0.1f},
+      // The sounds game audio plays from tags: feet, body and bat.
+      {"stride plants", Range(56, 64), 8, {18}, 0.2f, -1.0f},
+      {"throwing plants", Range(215, 313), 10, {18}, 0.2f, -0.4f},
+      {"leap landings", {172, 151, 155, 431, 129, 133}, 10, {18}, 0.5f, -0.1f},
+      {"dive landings", {143, 142, 148, 149, 147, 145, 146, 144}, 12, {9}, 0.5f, -0.2f},
+      {"slides going down", {381, 384, 363, 364}, 13, {22, 14}, 0.2f, -0.4f},
+      {"settling taps of the bat", {35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 448}, 18, {9}, 0.2f, -0.2f},
+      {"bailing out of an inside pitch", {90, 91}, 19, {9}, 0.1f, -0.3f},
   };
   for (const Contract& c : contracts) {
     for (int id : c.ids) {
@@ -68,8 +76,18 @@ TEST_F(SampleSetTest, TagContractsHold) {
           << c.what << " " << id;
     }
   }
-  // Returns start their reach (tag 0) before the contact (tag 1).
+  // Returns start their reach (tag 0) before the contact (tag 1), and go down before it.
   EXPECT_LT(Tag(363, 0, 0)->time, Tag(363, 0, 1)->time);
+  for (int id : {381, 384, 363}) EXPECT_LT(Tag(id, 0, 13)->time, Tag(id, 0, 1)->time) << id;
+  // A thrower plants before he lets go, a diver catches before he lands.
+  for (int id : {215, 313, 342}) EXPECT_LT(Tag(id, 0, 10)->time, Tag(id, 0, 3)->time) << id;
+  for (int id : {143, 144}) EXPECT_LT(Tag(id, 0, 2)->time, Tag(id, 0, 12)->time) << id;
+  // A foot is heard as it comes down: at the tag it is on the ground.
+  const struct {
+    int id;
+    uint32_t code;
+  } plants[] = {{56, 8}, {64, 8}, {215, 10}, {313, 10}, {342, 10}, {172, 10}, {431, 10}, {129, 10}};
+  for (const auto& p : plants) EXPECT_LT(Tag(p.id, 0, p.code)->y, 0.5f) << p.id << " tag " << p.code;
   EXPECT_LT(Tag(111, 0, 6)->time, Tag(111, 0, 3)->time);
 }
 
@@ -259,18 +277,24 @@ TEST_F(SampleSetTest, DivesAndLeapsLeaveTheGroundAndLand) {
 
 // A batter's stance ends with its clip, and a pitch that reaches a batter who has
 // stepped out of his stance is never answered: every stance outlasts the longest set,
-// set hold, wait in the set (1 s at most), delivery and flight (half a second).
+// set hold, wait in the set (1 s at most), delivery and flight (half a second), and a
+// person's press that snapped him into it, his next press 8 s later, the delivery it
+// starts and the flight.
 TEST(SampleSetTiming, AStanceOutlastsThePitch) {
-  float longest = 0.0f;
+  float longest = 0.0f, person = 0.0f;
   for (int style = 0; style < animset::kPitchingStyles; ++style) {
     for (int first : {0, 7}) {  // the stretch and the windup sets
+      const float delivery = animset::PitchingMotion(first + 2, style).duration;
       const float pitch = animset::PitchingMotion(first, style).duration +
-                          animset::PitchingMotion(first + 1, style).duration + 1.0f +
-                          animset::PitchingMotion(first + 2, style).duration + 0.5f;
+                          animset::PitchingMotion(first + 1, style).duration + 1.0f + delivery + 0.5f;
       longest = std::max(longest, pitch);
+      person = std::max(person, 8.0f + delivery + 0.5f);
     }
   }
-  for (const animset::ClipDef& c : animset::StanceClips()) EXPECT_GT(c.duration, longest);
+  for (const animset::ClipDef& c : animset::StanceClips()) {
+    EXPECT_GT(c.duration, longest);
+    EXPECT_GT(c.duration, person);
+  }
   // The stride starts with at most 0.45 s of the delivery left and holds the batter until
   // the pitch is caught: a 60 mph pitch flies 60.5 ft in 0.69 s.
   const std::vector<animset::ClipDef> core = animset::CoreClips();
