@@ -645,11 +645,11 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
-// Both games are parked as play.sh --innings 1 parks them. Seed 3's away side leads at the end
+// Both games are parked as play.sh --innings 1 parks them. Seed 6's away side leads at the end
 // of the first inning, so the game ends there; seed 12's is tied and goes on into extra innings,
 // which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed3", 3, "--innings 1");
+  const Game a = Play("seed6", 6, "--innings 1");
   const Game c = Play("seed12", 12, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
@@ -1105,20 +1105,20 @@ TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
 
 // ---- the broadcast cameras' sequences in a run -------------------------------------------
 
-// Seed 55's home club homers at frame 7111 (the show's event): the home-run shots follow
+// Seed 23's home club homers at frame 6707 (the show's event): the home-run shots follow
 // the batter round the bases, the show starts with the first and ends as he passes second
 // six seconds on, so its shells go up and are heard while the firework bank is in, well
 // before the bank goes back for the game's sounds. The fireworks shot that comes as he nears
 // first looks from behind the plate up at the sky over centre field, where the show is: the
-// first shell bursts there at frame 7217, and a second on (picture 7290, frame 7248) its
+// first shells burst there at frames 6818 and 6859, and at picture 6915 (frame 6873) their
 // sparks stand out against the sky.
 TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
   const std::string name = "homerun_show";
-  constexpr int kBurstPicture = 7290;
+  constexpr int kBurstPicture = 6915;
   const fs::path dump = WorkDir() / (name + "_frames");
   fs::remove_all(dump);
   fs::create_directories(dump);
-  const Game g = Play(name, 55, "",
+  const Game g = Play(name, 23, "",
                       "KORVO_FRAMES=8500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "' KORVO_FRAMEDUMP='" +
                           dump.string() + "' KORVO_FRAMEDUMP_EVERY=" + std::to_string(kBurstPicture));
   ASSERT_EQ(g.status, 0) << g.out;
@@ -1168,7 +1168,7 @@ TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
 }
 
 // A hit batter: the pad at home throws its fastballs hard and high at either side of the
-// plate (Up with Right, then with Left, in turn). In seed 6 the batter hit at pad frame
+// plate (Up with Right, then with Left, in turn). In seed 3 the batter hit at pad frame
 // 4030 or so is hit hard enough to charge the mound. The hit batter's walk lasts ten
 // seconds from the hit, so the charge shot (3.75 s after the hit) runs its whole three
 // seconds before the cameras' cover, the next batter coming up after the reveal, and not
@@ -1181,7 +1181,7 @@ TEST(WholeGame, AHardHitBattersChargeIsOnScreenBeforeTheNextBatter) {
     pads += std::to_string(t + 60) + " buttons 0 cross " + aim + "\n" + std::to_string(t + 110) + " buttons 0 none\n";
     pads += std::to_string(t + 230) + " buttons 0 circle\n" + std::to_string(t + 232) + " buttons 0 none\n";
   }
-  const Game g = Play("charge", 6, "--pad home", "KORVO_FRAMES=4400", pads);
+  const Game g = Play("charge", 3, "--pad home", "KORVO_FRAMES=4400", pads);
   ASSERT_EQ(g.status, 0) << g.out;
   EXPECT_NE(g.out.find("Camera director: the charge of the mound was on screen 3.00 s, then its cover"),
             std::string::npos)
