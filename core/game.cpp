@@ -39,6 +39,7 @@
 #include "platform/halt.h"
 #include "platform/disc.h"
 #include "platform/hand_over.h"
+#include "platform/debug_log.h"
 #include "platform/pad.h"
 #include "platform/settings.h"
 #include "scene/ball_object.h"

@@ -371,21 +371,20 @@ void CameraDirector::ModeStep(int paused) {
         pending = 0;
         TakeShot(SetPieceBank.Shot(setPieceIndex, 1), subStep == 2 ? 1 : 2);
       } else if (subStep == 1 && inMode >= 3.0f) {
-        // Three seconds on, the pitcher; after a walk with a full house, the runner forced
-        // home from third crossing the plate instead (the next batter comes up about a
-        // second later, once the runners have reached their bases). Where the runners stand
-        // by then does not tell a full house: those who led off their bases reach the next
-        // one (or the plate) about then. The bases taken at the award do: the batter takes
-        // first and every runner forced on moves up one, so one more runner is on base
-        // after it, three at most, and with three before it the one from third scores.
-        int runners = 0, crossing = 0;
+        // Three seconds on, the pitcher; once the award leaves the bases full, the shot at
+        // home plate instead (the next batter comes up about a second later, once the runners
+        // have reached their bases). Where the runners stand by then does not tell a full
+        // house: those who led off their bases reach the next one (or the plate) about then.
+        // The bases taken at the award do: the batter takes first and every runner forced on
+        // moves up one, so one more runner is on base after it, three at most.
+        int runners = 0, homePlate = 0;
         if (mode == CAMERA_BATTER_TO_FIRST) {
           runners = awardBases < 3 ? awardBases + 1 : 3;
-          crossing = awardBases == 3;
+          homePlate = runners > 2;
           plat::DebugPrint("Camera director: the walked batter's shots turn with %d runners on base%s\n", runners,
-                           crossing ? ", to the runner crossing home plate" : "");
+                           homePlate ? ", to home plate" : "");
         }
-        if (crossing) {
+        if (homePlate) {
           subStep = 3;
           basePlayIndex = 11;
           static_cast<CCameraViewBaseCam*>(g_baseCamBank.Slot(11))->tracked = nullptr;
@@ -633,6 +632,14 @@ void CameraDirector::TrackingTake(int row, const Vec3* point, int preset) {
 
 // ---- the home run -------------------------------------------------------------------
 
+// The rounding shots follow the batter's bone; the show's shots (the fireworks groups and
+// the clubs' own) look where the show is, high over the outfield, from where they stand.
+// Aimed at the runner, their eye would orbit him: under the field, looking up at the
+// stands from behind them.
+const Vec3* CameraDirector::HomeRunTracked(int group) const {
+  return group >= kHomeRunShowFirst && group <= kHomeRunShowLast ? nullptr : &runnerBone;
+}
+
 void CameraDirector::HomeRunStep() {
   const float inMode = clock - modeStart;
   const float a = RunnerAngleGet();
@@ -691,7 +698,7 @@ void CameraDirector::HomeRunStep() {
         group = s ? s->homeRunGroup : HomeRunBank.Next(3);
       }
       homeRunIndex = group;
-      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(group, 0))->SetTracked(&runnerBone);
+      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(group, 0))->SetTracked(HomeRunTracked(group));
       TakeShot(HomeRunBank.Shot(group, 0), -1);
       pending = 1;
       subStep = 5;
@@ -701,7 +708,7 @@ void CameraDirector::HomeRunStep() {
     case 7:
       if (pending) {
         pending = 0;
-        static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1))->SetTracked(&runnerBone);
+        static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1))->SetTracked(HomeRunTracked(homeRunIndex));
         TakeShot(HomeRunBank.Shot(homeRunIndex, 1), 4);
       }
       if (subStep == 5 && a > 75.0f) subStep = 6;

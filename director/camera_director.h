@@ -156,6 +156,9 @@ class CameraDirector {
   // 25 swaps of two subjects drawn by random mod 9.
   void SubjectShuffle();
   void HomeRunStep();
+  // The home-run bank's show groups: the fireworks shots and the clubs' own.
+  static constexpr int kHomeRunShowFirst = 9, kHomeRunShowLast = 17;
+  const Vec3* HomeRunTracked(int group) const;
   void AngleShot(const int32_t* words);
   void BasePlayPick(const int32_t* words);
   void TrackingTake(int row, const Vec3* point, int preset);

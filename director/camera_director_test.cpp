@@ -292,10 +292,21 @@ TEST_F(CameraDirectorTest, TheHomeRunShowLastsWhileTheBatterRoundsTheBases) {
       Frames(1);
       for (size_t i = before; i < g_posted.size(); ++i) at.emplace(g_posted[i].event, feet);
       if (feet < 130.0f) {
-        // The shots follow the batter's bone, at half its height.
+        // The shots follow the batter's bone, at half its height; the show's shot (the home
+        // side's, from the fireworks groups or the club's own) looks where the show is, from
+        // above the field on the plate's side of it.
         EXPECT_EQ(d.mode, CAMERA_HOME_RUN);
         if (d.mode == CAMERA_HOME_RUN && d.subStep >= 3) {
-          EXPECT_EQ(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, &d.runnerBone);
+          const auto* view = static_cast<CCameraViewHomeRun*>(d.rig.view);
+          const bool show = d.subStep >= 5 && d.homeRunIndex >= 9 && d.homeRunIndex <= 17;
+          EXPECT_EQ(show, offense == 1 && d.subStep >= 5) << feet;
+          EXPECT_EQ(view->tracked, show ? nullptr : &d.runnerBone) << feet;
+          if (show) {
+            const Vec3 eye = OrbitToPoint(view->eye, view->target);
+            EXPECT_GT(eye.y, 0.0f) << d.homeRunIndex;
+            EXPECT_GT(eye.z, view->target.z) << d.homeRunIndex;
+            EXPECT_LT(view->target.z, -50.0f) << d.homeRunIndex;
+          }
         }
       }
     }
@@ -630,10 +641,11 @@ TEST_F(CameraDirectorTest, BasePlaysAndTheWalkReadTheRunnersByBase) {
     EXPECT_NE(std::find(c.shots.begin(), c.shots.end(), d.rig.view), c.shots.end()) << c.what;
   }
 
-  // A walk or a hit batter: three seconds on, a full house at the award (the runners all
-  // forced on) brings the runner crossing home plate; fewer runners get the pitcher's shot.
-  // It is the bases at the award that count: three seconds on, runners who led off their
-  // bases may stand on the next one already, or the one from third have crossed the plate.
+  // A walk or a hit batter: three seconds on, bases left full by the award (the batter on
+  // first, the runners forced on) bring the shot at home plate; fewer runners get the
+  // pitcher's shot. It is the bases at the award that count: three seconds on, runners who
+  // led off their bases may stand on the next one already, or the one from third have
+  // crossed the plate.
   const struct {
     const char* what;
     std::initializer_list<int> award, later;  // the paths taken at the award, three seconds on
@@ -643,12 +655,17 @@ TEST_F(CameraDirectorTest, BasePlaysAndTheWalkReadTheRunnersByBase) {
       {"a full house, forced on", {1, 3, 5}, {0, 2, 4, 6}, 0, g_baseCamBank.Slot(11)},
       {"bases loaded, standing", {1, 3, 5}, {1, 3, 5}, 0, g_baseCamBank.Slot(11)},
       {"a full house off its leads, the one from third scored", {2, 4, 6}, {2, 4}, 0, g_baseCamBank.Slot(11)},
-      {"first and second off their leads, all on their bases", {2, 4}, {1, 3, 5}, 0, SetPieceBank.Shot(5, 1)},
-      {"first and second, forced on", {1, 3}, {0, 2, 4}, 0, SetPieceBank.Shot(5, 1)},
-      {"first, on the way to second, second", {1, 2, 3}, {1, 2, 3}, 0, SetPieceBank.Shot(5, 1)},
-      {"first and third", {1, 5}, {1, 5}, 0, SetPieceBank.Shot(5, 1)},
+      {"first and second off their leads: the walk loads the bases", {2, 4}, {1, 3, 5}, 0, g_baseCamBank.Slot(11)},
+      {"first and second, forced on", {1, 3}, {0, 2, 4}, 0, g_baseCamBank.Slot(11)},
+      {"first, on the way to second, second", {1, 2, 3}, {1, 2, 3}, 0, g_baseCamBank.Slot(11)},
+      {"first and third", {1, 5}, {1, 5}, 0, g_baseCamBank.Slot(11)},
+      {"second and third, nobody forced", {3, 5}, {1, 3, 5}, 0, g_baseCamBank.Slot(11)},
+      {"first only", {1}, {1, 3}, 0, SetPieceBank.Shot(5, 1)},
+      {"third only", {5}, {1, 5}, 0, SetPieceBank.Shot(5, 1)},
+      {"nobody on", {}, {1}, 0, SetPieceBank.Shot(5, 1)},
       {"a hit batter with a full house off its leads", {2, 4, 6}, {1, 3, 5}, 1, g_baseCamBank.Slot(11)},
-      {"a hit batter with second and third off their leads", {4, 6}, {1, 3, 5}, 1, SetPieceBank.Shot(5, 1)},
+      {"a hit batter with second and third off their leads", {4, 6}, {1, 3, 5}, 1, g_baseCamBank.Slot(11)},
+      {"a hit batter with second off his lead", {4}, {1, 3}, 1, SetPieceBank.Shot(5, 1)},
   };
   for (const auto& c : walks) {
     runnersOn(c.award);

@@ -126,7 +126,8 @@ SHOT(CCameraPickOffThirdBaseCatcherBackMedium, CCameraViewFixed, 4, 1, 10, -130,
 
 // Home runs. Start shots (A) are cut to, end shots (B) glided to. The rows the tables do
 // not give follow their shape: rounding shots orbit the runner, club shots look high over
-// the outfield from 100-500 ft, the KV1 shots are point eyes looking at the origin.
+// the outfield from 100-500 ft with their eyes above the field, the KV1 shots are point eyes
+// looking at the origin.
 SHOT(CCameraHomeRunRoundFirst1Start, CCameraViewHomeRun, 4, 0, 10, 5, -10, 0, 5, 0, 1, 0.5f, 0.5f)
 SHOT(CCameraHomeRunRoundFirst1End, CCameraViewHomeRun, 4, 0, -10, 5, -10, 0, 5, 0, 1, 0.5f, 0.05f)
 SHOT(CCameraHomeRunRoundFirst2Start, CCameraViewHomeRun, 4, 1, 10, 180, 25, 0, 5, 0, 1, 0.5f, 0.5f)
@@ -151,17 +152,17 @@ SHOT(CCameraHomeRunFireWorks2Start, CCameraViewHomeRun, 2, 1, -10, -10, 125, 0, 
 SHOT(CCameraHomeRunFireWorks2End, CCameraViewHomeRun, 2, 1, -10, 10, 125, 0, 75, -75, 1, 0.25f, 0.5f)
 SHOT(CCameraHomeRunFireWorks3Start, CCameraViewHomeRun, 2, 1, -10, -10, 125, 0, 75, -75, 1, 0.25f, 0.5f)
 SHOT(CCameraHomeRunFireWorks3End, CCameraViewHomeRun, 2, 1, -10, 10, 125, 0, 75, -75, 1, 0.25f, 0.5f)
-SHOT(CCameraHomeRunKCStart, CCameraViewHomeRun, 2, 1, -15, -20, 300, 0, 60, -350, 1, 0.3f, 0.5f)
+SHOT(CCameraHomeRunKCStart, CCameraViewHomeRun, 2, 1, -5, -20, 300, 0, 60, -350, 1, 0.3f, 0.5f)
 SHOT(CCameraHomeRunKCEnd, CCameraViewHomeRun, 2, 1, -10, 0, 250, 0, 80, -350, 1, 0.25f, 0.5f)
 SHOT(CCameraHomeRunHOUStart, CCameraViewHomeRun, 2, 1, -10, 30, 200, 0, 40, -250, 1, 0.3f, 0.5f)
 SHOT(CCameraHomeRunHOUEnd, CCameraViewHomeRun, 2, 1, -5, 10, 150, 0, 50, -250, 1, 0.25f, 0.5f)
-SHOT(CCameraHomeRunANAStart, CCameraViewHomeRun, 2, 1, -20, -30, 400, 0, 100, -400, 1, 0.3f, 0.5f)
+SHOT(CCameraHomeRunANAStart, CCameraViewHomeRun, 2, 1, -10, -30, 400, 0, 100, -400, 1, 0.3f, 0.5f)
 SHOT(CCameraHomeRunANAEnd, CCameraViewHomeRun, 2, 1, -10, -10, 300, 0, 120, -400, 1, 0.25f, 0.5f)
 SHOT(CCameraHomeRunCHWStart, CCameraViewHomeRun, 2, 1, -20, 20, 500, 0, 175, -500, 1, 0.25f, 0.5f)
 SHOT(CCameraHomeRunCHWEnd, CCameraViewHomeRun, 2, 1, -10, 0, 400, 0, 190, -500, 10, 0.15f, 0.5f)
-SHOT(CCameraHomeRunNYMStart, CCameraViewHomeRun, 2, 1, -15, 15, 250, 0, 30, -300, 1, 0.3f, 0.5f)
+SHOT(CCameraHomeRunNYMStart, CCameraViewHomeRun, 2, 1, -5, 15, 250, 0, 30, -300, 1, 0.3f, 0.5f)
 SHOT(CCameraHomeRunNYMEnd, CCameraViewHomeRun, 2, 1, -10, 0, 200, 0, 40, -300, 1, 0.25f, 0.5f)
-SHOT(CCameraHomeRunCOLStart, CCameraViewHomeRun, 2, 1, -20, 10, 500, 0, 150, -475, 1, 0.3f, 0.5f)
+SHOT(CCameraHomeRunCOLStart, CCameraViewHomeRun, 2, 1, -10, 10, 500, 0, 150, -475, 1, 0.3f, 0.5f)
 SHOT(CCameraHomeRunCOLEnd, CCameraViewHomeRun, 2, 1, -10, 0, 350, 0, 160, -475, 1, 0.25f, 0.5f)
 SHOT(CCameraTrackHomeBaseLow, CCameraViewHomeRun, 2, 1, -7.5f, 0, 10, 0, 10, 65, 1, 0.3f, 0.5f)
 SHOT(CCameraTrackHomeBaseHigh, CCameraViewHomeRun, 2, 1, 5, 0, 10, 0, 40, 65, 1, 0.3f, 0.5f)

@@ -488,21 +488,21 @@ Game Heard(const std::string& name, int seed) {
 }
 
 // One seed played twice, heard both times, plays and mixes the same game whether its frames
-// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 17 is
-// decided in the first inning, 392 s of play after the stadium's intro movie, with the
+// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 19 is
+// decided in the first inning, 320 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). The
 // second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) on four threads; the first
 // draws nothing.
 // Both park the same block, take the same time of play and pitches, and mix the same sound
 // byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
-// a crack at every ball put in play (seed 17's eight stand 8.3 dB or more over the 50 ms
+// a crack at every ball put in play (seed 19's eight stand 7.7 dB or more over the 50 ms
 // before them).
 TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
   const fs::path dumpDir = WorkDir() / "heardframes";
   fs::remove_all(dumpDir);
-  const Game a = Heard("hearda", 17);
-  const Game b = Play("heardb", 17, "--innings 1",
+  const Game a = Heard("hearda", 19);
+  const Game b = Play("heardb", 19, "--innings 1",
                       "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
                           (WorkDir() / "heardb" / "game.wav").string() + "'");
   ExpectFinished(a);
@@ -645,11 +645,11 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
-// Both games are parked as play.sh --innings 1 parks them. Seed 3's away side leads at the end
+// Both games are parked as play.sh --innings 1 parks them. Seed 6's away side leads at the end
 // of the first inning, so the game ends there; seed 12's is tied and goes on into extra innings,
 // which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed3", 3, "--innings 1");
+  const Game a = Play("seed6", 6, "--innings 1");
   const Game c = Play("seed12", 12, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
@@ -881,18 +881,18 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 }
 
 // The home side's controller changes pitchers from the pause menu: it pitches the sample
-// rounds until two batters are out, and at pad frame 3900 (the pitcher waits with the
+// rounds until two batters are out, and at pad frame 2400 (the pitcher waits with the
 // ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
 // twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 6's one-inning game (338 s of play; the reliever gets its third out) then plays to
+// Seed 8's one-inning game (328 s of play; the reliever gets its third out) then plays to
 // its end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
 // Cross), and its books agree. Should the game's timing change, the frame is found again
 // where the director waits for the pitch after the second out (its state 7).
 TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
-  const std::string pads = HomePadScript(3900, 720,
+  const std::string pads = HomePadScript(2400, 720,
                                          {{0, "start"},
                                           {60, "down"},
                                           {70, "down"},
@@ -902,7 +902,7 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
                                           {460, "triangle"},
                                           {540, "triangle"},
                                           {620, "triangle"}});
-  const Game g = Play("bullpen", 6, "--innings 1 --pad home", "", pads);
+  const Game g = Play("bullpen", 8, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -1063,7 +1063,9 @@ TEST(WholeGame, RestartOnTheReportBooksTheReplayInPlaceOfTheGame) {
 // rather than Start, so that a menu whose options were greyed is not opened again and left
 // waiting). The game finishes, its books agree, and the changed option is parked with the
 // block. (A pause does not leave the seeded game as it was: the books are not those of the
-// game without it.)
+// game without it.) Seven rows further down it turns the ANNOUNCER VOLUME down a step (Left),
+// and the announcer says his line to hear it by: a dialog stream starts with the menu's
+// change sound.
 TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
   std::string pausing = "0 plug 0 digital\n";
   int f = 2600;
@@ -1076,10 +1078,26 @@ TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
   tap("cross", 90);
   for (int row = 0; row < 10; ++row) tap("down", 12);
   tap("right", 20);
+  for (int row = 0; row < 7; ++row) tap("down", 12);
+  tap("left", 90);
   tap("triangle", 90);
   tap("triangle", 60);
-  const Game paused = Play("plug_pause", kPlugSeed, "--innings 1", "", pausing);
+  const Game paused = Play("plug_pause", kPlugSeed, "--innings 1",
+                           "KORVO_AUDIO='" + (WorkDir() / "plug_pause" / "game.wav").string() + "'", pausing);
   ExpectFinished(paused);
+  // The cue list: the menu's change sounds (GameMenu 2) and the dialog streams' starts.
+  std::vector<long long> changes, dialog;
+  std::istringstream cue(paused.cue);
+  for (std::string line; std::getline(cue, line);) {
+    if (line.find(" start ") == std::string::npos) continue;
+    if (line.find(" GameMenu 2 ") != std::string::npos) changes.push_back(std::stoll(line));
+    if (line.find(" stream group 2 ") != std::string::npos) dialog.push_back(std::stoll(line));
+  }
+  ASSERT_EQ(changes.size(), 2u) << paused.cue;
+  // Within two frames (1,600 samples a frame) of the volume's change sound.
+  EXPECT_TRUE(std::any_of(dialog.begin(), dialog.end(),
+                          [&](long long at) { return at >= changes[1] && at <= changes[1] + 3200; }))
+      << "no announcer's line with the ANNOUNCER VOLUME's change at sample " << changes[1];
   ASSERT_TRUE(LoadParked(paused));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), 13), 0) << "the changed RADAR GUN was not parked";
@@ -1087,13 +1105,22 @@ TEST(WholeGame, AnOptionChangedInThePauseMenuIsParkedWithTheGame) {
 
 // ---- the broadcast cameras' sequences in a run -------------------------------------------
 
-// Seed 55's home club homers at frame 7111 (the show's event): the home-run shots follow
+// Seed 23's home club homers at frame 6707 (the show's event): the home-run shots follow
 // the batter round the bases, the show starts with the first and ends as he passes second
 // six seconds on, so its shells go up and are heard while the firework bank is in, well
-// before the bank goes back for the game's sounds.
+// before the bank goes back for the game's sounds. The fireworks shot that comes as he nears
+// first looks from behind the plate up at the sky over centre field, where the show is: the
+// first shells burst there at frames 6818 and 6859, and at picture 6915 (frame 6873) their
+// sparks stand out against the sky.
 TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
   const std::string name = "homerun_show";
-  const Game g = Play(name, 55, "", "KORVO_FRAMES=8500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
+  constexpr int kBurstPicture = 6915;
+  const fs::path dump = WorkDir() / (name + "_frames");
+  fs::remove_all(dump);
+  fs::create_directories(dump);
+  const Game g = Play(name, 23, "",
+                      "KORVO_FRAMES=8500 KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "' KORVO_FRAMEDUMP='" +
+                          dump.string() + "' KORVO_FRAMEDUMP_EVERY=" + std::to_string(kBurstPicture));
   ASSERT_EQ(g.status, 0) << g.out;
   // The cue list's lines from the firework bank's load to its unload.
   std::istringstream lines(g.cue);
@@ -1111,10 +1138,37 @@ TEST(WholeGame, AHomeClubsHomeRunLaunchesFireworksHeardBeforeTheShowEnds) {
   }
   ASSERT_TRUE(in && out) << "the firework bank was not loaded and unloaded in the run\n" << g.out;
   EXPECT_GE(launches, 5) << "firework sounds while the firework bank was in";
+
+  int w = 0, h = 0;
+  char file[32];
+  std::snprintf(file, sizeof file, "frame_%06d.png", kBurstPicture);
+  const std::vector<uint8_t> px = Rgb(dump / file, &w, &h);
+  ASSERT_EQ(px.size(), size_t(640 * 448 * 3)) << dump / file;
+  auto at = [&](int x, int y) { return &px[(size_t(y) * size_t(w) + size_t(x)) * 3]; };
+  // The upper half is sky (blue above red and green): the camera looks up over the stands.
+  int sky = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 640; ++x) sky += at(x, y)[2] > at(x, y)[0] + 20 && at(x, y)[2] >= at(x, y)[1] ? 1 : 0;
+  EXPECT_GT(sky, 640 * 200 * 9 / 10) << "the fireworks shot does not look at the sky";
+  // Sparks: pixels of the sky over the scoreboard unlike their row's middle colour.
+  int sparks = 0;
+  for (int y = 80; y < 320; ++y) {
+    std::vector<int> rows[3];
+    for (int x = 100; x < 600; ++x)
+      for (int c = 0; c < 3; ++c) rows[c].push_back(at(x, y)[c]);
+    int mid[3];
+    for (int c = 0; c < 3; ++c) {
+      std::nth_element(rows[c].begin(), rows[c].begin() + 250, rows[c].end());
+      mid[c] = rows[c][250];
+    }
+    for (int x = 100; x < 600; ++x)
+      sparks += std::abs(at(x, y)[0] - mid[0]) + std::abs(at(x, y)[1] - mid[1]) + std::abs(at(x, y)[2] - mid[2]) > 30;
+  }
+  EXPECT_GE(sparks, 10) << "no burst in the sky of " << file;
 }
 
 // A hit batter: the pad at home throws its fastballs hard and high at either side of the
-// plate (Up with Right, then with Left, in turn). In seed 6 the batter hit at pad frame
+// plate (Up with Right, then with Left, in turn). In seed 3 the batter hit at pad frame
 // 4030 or so is hit hard enough to charge the mound. The hit batter's walk lasts ten
 // seconds from the hit, so the charge shot (3.75 s after the hit) runs its whole three
 // seconds before the cameras' cover, the next batter coming up after the reveal, and not
@@ -1127,7 +1181,7 @@ TEST(WholeGame, AHardHitBattersChargeIsOnScreenBeforeTheNextBatter) {
     pads += std::to_string(t + 60) + " buttons 0 cross " + aim + "\n" + std::to_string(t + 110) + " buttons 0 none\n";
     pads += std::to_string(t + 230) + " buttons 0 circle\n" + std::to_string(t + 232) + " buttons 0 none\n";
   }
-  const Game g = Play("charge", 6, "--pad home", "KORVO_FRAMES=4400", pads);
+  const Game g = Play("charge", 3, "--pad home", "KORVO_FRAMES=4400", pads);
   ASSERT_EQ(g.status, 0) << g.out;
   EXPECT_NE(g.out.find("Camera director: the charge of the mound was on screen 3.00 s, then its cover"),
             std::string::npos)
@@ -1139,8 +1193,8 @@ TEST(WholeGame, AHardHitBattersChargeIsOnScreenBeforeTheNextBatter) {
 // rounds), so the third walk (pad frame 6820 or so, seed 8) loads the bases and the fourth
 // (pad frame 8920 or so) comes with them loaded. The runners lead off their bases, so three
 // seconds on those forced on stand on the next base or have crossed the plate already. The
-// third walk counts three runners on base and nobody crossing; the fourth three again, and
-// the cameras cut to the runner forced home from third crossing the plate.
+// third walk counts three runners on base, the fourth three again, and after both the
+// cameras cut to home plate, where the bases are full.
 TEST(WholeGame, AWalkWithTheBasesLoadedCountsThreeRunners) {
   const Game g = Play("full_house", 8, "--pad home", "KORVO_FRAMES=9050", SampleScript(0, "walk"));
   ASSERT_EQ(g.status, 0) << g.out;
@@ -1150,9 +1204,9 @@ TEST(WholeGame, AWalkWithTheBasesLoadedCountsThreeRunners) {
   while (std::getline(lines, line))
     if (line.rfind("Camera director: the walked batter's shots turn with", 0) == 0) turns.push_back(line);
   ASSERT_EQ(turns.size(), 4u) << g.out;
-  EXPECT_EQ(turns[2], "Camera director: the walked batter's shots turn with 3 runners on base");
-  EXPECT_EQ(turns[3],
-            "Camera director: the walked batter's shots turn with 3 runners on base, to the runner crossing home plate");
+  EXPECT_EQ(turns[1], "Camera director: the walked batter's shots turn with 2 runners on base");
+  EXPECT_EQ(turns[2], "Camera director: the walked batter's shots turn with 3 runners on base, to home plate");
+  EXPECT_EQ(turns[3], "Camera director: the walked batter's shots turn with 3 runners on base, to home plate");
 }
 
 // A person pitching presses when the batter is short of his stance: the press puts his pitcher

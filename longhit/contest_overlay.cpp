@@ -139,6 +139,7 @@ void ContestOverlay::QuitChosen() {
 }
 
 void ContestOverlay::Update(float) {
+  host->PadsRead();
   // The message box answers both controllers.
   const int answer = host->MessageAnswerGet();
   // Menus read only the controller that opened them; the end menu and the full-screen

@@ -19,6 +19,9 @@ class HomeRunContest;
 class ContestOverlayHost {
  public:
   virtual ~ContestOverlayHost() = default;
+  // The frame's newly pressed buttons of both controllers into the words the match's own
+  // screens (the batting view, its list) read them from.
+  virtual void PadsRead() = 0;
   virtual int PadConnectedBool(int pad) = 0;
   virtual int PadPressedGet(int pad) = 0;  // newly pressed buttons
   virtual int PadHeldGet(int pad) = 0;

@@ -19,6 +19,10 @@ constexpr int kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kRight = 0x2000, kCo
 // as the answer the test gives, and every call the overlay makes.
 class ScriptedHost : public ContestOverlayHost {
  public:
+  // The match's screens read the words the frame's read left, not the controllers.
+  void PadsRead() override {
+    for (int pad = 0; pad < 2; ++pad) read[pad] = pressed[pad];
+  }
   int PadConnectedBool(int pad) override { return pad >= 0 && pad < 2 && connected[pad]; }
   int PadPressedGet(int pad) override { return pad >= 0 && pad < 3 ? pressed[pad] : 0; }
   int PadHeldGet(int pad) override { return pad >= 0 && pad < 2 ? held[pad] : 0; }
@@ -38,14 +42,16 @@ class ScriptedHost : public ContestOverlayHost {
   void OverlayHide(int hide) override { hides.push_back(hide); }
   void QuitStart() override { ++quits; }
   void Restart(int selectHeld) override { restarts.push_back(selectHeld); }
-  void BattingViewOpen(int) override { battingView = 1; }
-  int BattingViewUpdate() override { return battingViewDone; }
+  void BattingViewOpen(int pad) override { battingView = pad; }
+  // Triangle on the controller that opened it closes the batting view.
+  int BattingViewUpdate() override { return battingView >= 0 && (read[battingView] & kBack) ? 1 : 0; }
 
   int connected[2] = {1, 1};
   int pressed[3] = {};
   int held[2] = {};
   int repeat = 0, batterPad = 0, winnerState = 0, buttonBar = 0, answer = 0, closed = 0, quits = 0;
-  int battingView = 0, battingViewDone = 0;
+  int battingView = -1;
+  int read[2] = {};
   HomeRunContest contest;
   uint8_t settings[104] = {};
   std::vector<int> opened, dims, hides, restarts;
@@ -192,9 +198,8 @@ TEST_F(Overlay, ScreensOpenedFromThePauseMenuReturnToIt) {
     Leave(ContestOverlay::kPauseMenu);
     ASSERT_EQ(overlay.screen, c.screen) << c.item;
     EXPECT_EQ(overlay.paused, 1);
-    // Closed with back once up (the batting view by itself).
+    // Closed with back once up.
     Frames(2);
-    host.battingViewDone = 1;
     Press(1, kBack);
     Leave(c.screen);
     EXPECT_EQ(overlay.screen, ContestOverlay::kPauseMenu) << c.item;

@@ -14,21 +14,21 @@ namespace contestpads {
 // Cross and Cross again on the confirmation start the contest over: the standings board
 // introduces the entrants once more.
 // The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
-// is timed from its pitch's release (frame 1413 for the first after the restart; 60 frames
+// is timed from its pitch's release (frame 1652 for the first after the restart; 60 frames
 // after a release comes early and misses). A swing that meets the ball sends it where its
 // frame and the seed's draws have it: the first, 66 frames after its release, leaves the
 // park, and the home run is replayed before the next pitch; every later swing comes early
 // and misses, an out each, so the first round ends with one home run and the contest with
 // its winner. Before the first batter the announcer welcomes everybody and the standings
 // board introduces the entrants as he names them.
-inline const std::vector<int> kSwings = {1479, 2126, 2623, 3105, 3602};
+inline const std::vector<int> kSwings = {1718, 2648, 3322, 4043, 4779};
 // While the last pitch is in the air (8 frames after the last swing) Start pauses the
 // contest and Start again resumes it; once the winner has been shown the end menu opens
-// (frame 3770), and Up (to Quit), Cross and Cross again on the confirmation leave the
+// (about frame 4950), and Up (to Quit), Cross and Cross again on the confirmation leave the
 // contest.
 inline const std::vector<std::pair<int, const char*>> kMenuPresses = {
     {560, "start"},  {620, "down"},   {630, "down"},   {640, "down"}, {650, "down"},   {670, "cross"},
-    {730, "cross"},  {3610, "start"}, {3660, "start"}, {3795, "up"},  {3800, "cross"}, {3855, "cross"}};
+    {730, "cross"},  {4787, "start"}, {4837, "start"}, {4972, "up"},  {4977, "cross"}, {5032, "cross"}};
 
 inline void Write(std::ostream& p) {
   p << "0 plug 0 digital\n";

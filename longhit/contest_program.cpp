@@ -114,6 +114,7 @@ class ProgramOverlayHost : public ContestOverlayHost {
   // The notice asks for a controller that is not plugged in, not for one still being set up
   // in the first frames after it was plugged in.
   int PadConnectedBool(int pad) override { return Pad::PluggedBool(pad); }
+  void PadsRead() override { FeSystem::PadsRead(); }
   int PadPressedGet(int pad) override { return Pad::PressedGet(pad); }
   int PadHeldGet(int pad) override {
     const PadRecord* r = Pad::ConnectedBool(pad) ? Pad::Record(pad) : nullptr;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -58,14 +60,14 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     std::ofstream p(pads);
     contestpads::Write(p);
   }
-  // A sparse frame dump: every 53rd picture (the loading pictures come first: the run's frame
+  // A sparse frame dump: every 65th picture (the loading pictures come first: the run's frame
   // F is picture F + 24), among them the standings board introducing the entrants after the
-  // restart (picture 1060), the first ball in flight (1590), the next pitch after the home
-  // run's replay (2120) and the winner screen (3763).
+  // restart (picture 1040), the first ball in flight (1820), the next pitch after the home
+  // run's replay (2665) and the winner screen (4940).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=118 KORVO_PADS='" + pads.string() +
-                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=53 ";
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=65 ";
   int status = -1;
   Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
   ASSERT_EQ(status, 0);
@@ -137,16 +139,16 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
 
   // The board's leading row: a blue plate with its entrant's name and figures over the
   // infield, where a game frame shows grass.
-  const framekit::Region row = framekit::Stats(frames / "frame_001060.png", 290, 205, 555, 240);
+  const framekit::Region row = framekit::Stats(frames / "frame_001040.png", 290, 205, 555, 240);
   ASSERT_TRUE(row.read);
   EXPECT_GT(row.mean[2], row.mean[1] + 25) << "a blue plate";
   EXPECT_GT(row.spread, 20) << "with text on it";
   // The winner screen: its grey rod across the stands, the winner's face in the square
   // beneath it, and his home runs standing on the dark bar that hangs from the rod, where
   // the stadium's scoreboard stands behind.
-  const framekit::Region band = framekit::Stats(frames / "frame_003763.png", 0, 95, 140, 125);
-  const framekit::Region mug = framekit::Stats(frames / "frame_003763.png", 175, 140, 300, 325);
-  const framekit::Region total = framekit::Stats(frames / "frame_003763.png", 330, 215, 440, 262);
+  const framekit::Region band = framekit::Stats(frames / "frame_004940.png", 0, 95, 140, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_004940.png", 175, 140, 300, 325);
+  const framekit::Region total = framekit::Stats(frames / "frame_004940.png", 330, 215, 440, 262);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
@@ -155,12 +157,12 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   for (double c : total.mean) EXPECT_LT(c, 60) << "a dark backing, not the scoreboard";
   EXPECT_GT(total.spread, 10) << "with the figures on it";
   // The board has given way to the game: where its row stood, the infield behind the batter
-  // as the next pitch comes after the home run's replay (picture 2120). While the first ball
+  // as the next pitch comes after the home run's replay (picture 2665). While the first ball
   // flies the distance meter at the top right counts its feet on its dark plate, the camera
   // following the ball.
-  const framekit::Region game = framekit::Stats(frames / "frame_002120.png", 290, 205, 555, 240);
+  const framekit::Region game = framekit::Stats(frames / "frame_002665.png", 290, 205, 555, 240);
   EXPECT_GT(framekit::Distance(row, game), 60) << "the board closes before the first pitch";
-  const framekit::Region digits = framekit::Stats(frames / "frame_001590.png", 480, 72, 560, 92);
+  const framekit::Region digits = framekit::Stats(frames / "frame_001820.png", 480, 72, 560, 92);
   EXPECT_GT(digits.mean[2], digits.mean[0] + 25) << "the meter's plate";
   EXPECT_GT(digits.spread, 5) << "with its digits on it (a plain plate while they are hidden)";
 
@@ -180,6 +182,71 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
       break;
     }
   }
+}
+
+// The batting view opened from the pause menu is left with Triangle on the controller that
+// opened it, back to the menu, whose Start resumes the contest: a pitch follows. The ledger
+// gives the pause (event 22), the resume (23) and each release (49); the picture dumped
+// while the view is up notes its title.
+TEST(LonghitRun, TheBattingViewIsLeftAndTheContestResumes) {
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  std::string error;
+  const std::string disc = testdisc::Shared(bin, "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path state = WorkDir() / "batting_view";
+  fs::remove_all(state);
+  fs::create_directories(state);
+  // Start pauses before the first pitch; Down twice reaches Batting View, Cross opens it at
+  // frame 600; Triangle leaves it at 760 and Start resumes at 840.
+  const struct {
+    int frame;
+    const char* button;
+  } presses[] = {{560, "start"}, {585, "down"}, {592, "down"}, {600, "cross"}, {760, "triangle"}, {840, "start"}};
+  const fs::path pads = state / "pads.txt";
+  {
+    std::ofstream p(pads);
+    p << "0 plug 0 digital\n";
+    for (const auto& press : presses)
+      p << press.frame << " buttons 0 " << press.button << "\n" << press.frame + 1 << " buttons 0 none\n";
+    p << "1400 stop\n";
+  }
+  const fs::path frames = state / "frames";
+  const fs::path logFile = state / "log.txt";
+  // Picture 700 is frame 676, while the view is up.
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=118 KORVO_PADS='" + pads.string() +
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=700 KORVO_TEXTNOTES=1 " +
+                          "KORVO_EVENTLOG=1 KORVO_LOG='" + logFile.string() + "' ";
+  int status = -1;
+  Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
+  ASSERT_EQ(status, 0);
+  const std::string out = Shell("cd '" + bin + "' && " + env + "./LONGHIT 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Pad script: stop at frame 1400"), std::string::npos) << out;
+
+  std::string notes;
+  {
+    std::ifstream f(frames / "frame_000700.txt");
+    notes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(notes.find("BATTING VIEW"), std::string::npos) << "the view is up\n" << notes;
+
+  // The frames of events 22, 23 and 49 in the ledger.
+  std::vector<int> paused, resumed, pitched;
+  std::ifstream log(logFile);
+  for (std::string line; std::getline(log, line);) {
+    int frame = 0, event = 0;
+    if (std::sscanf(line.c_str(), "Event %d %d ", &frame, &event) != 2) continue;
+    if (event == 22) paused.push_back(frame);
+    if (event == 23) resumed.push_back(frame);
+    if (event == 49) pitched.push_back(frame);
+  }
+  EXPECT_EQ(paused, std::vector<int>{560});
+  ASSERT_EQ(resumed.size(), 1u) << "the contest stays paused";
+  EXPECT_GE(resumed[0], 840);
+  EXPECT_TRUE(pitched.empty() || pitched.front() > resumed[0]) << "no pitch while paused";
+  EXPECT_GE(std::count_if(pitched.begin(), pitched.end(), [&](int f) { return f > resumed[0]; }), 1)
+      << "a pitch follows the resume";
 }
 
 // Headless, every swing comes from a controller script: with none (or one that has run out

@@ -245,10 +245,16 @@ void FeListMan::SelectStep(int list, int kind) {
   HighlightXUpdate(*l);
 }
 
+// A row out of view comes to the top of the window, or as near it as the list's last rows
+// allow: the window never runs past them, and the row chosen stays the one selected.
+void FeListMan::TopForRow(FeList& l, int row) {
+  if (l.rows > l.visible && (row < l.top || row >= l.top + l.visible)) l.top = std::min(row, l.rows - l.visible);
+}
+
 void FeListMan::SelectSet(int list, int row) {
   FeList* l = Get(list);
   if (l == nullptr || row < 0 || row >= l->rows || row == l->selected) return;
-  if (l->rows > l->visible && (row < l->top || row >= l->top + l->visible)) l->top = row;
+  TopForRow(*l, row);
   l->selected = row;
   RowsFree(*l);
   Format(*l);
@@ -257,7 +263,7 @@ void FeListMan::SelectSet(int list, int row) {
 void FeListMan::SelectSetQuiet(int list, int row) {
   FeList* l = Get(list);
   if (l == nullptr || row < 0 || row >= l->rows || row == l->selected) return;
-  if (l->rows > l->visible && (row < l->top || row >= l->top + l->visible)) l->top = row;
+  TopForRow(*l, row);
   l->selected = row;
   Clamp(*l);
   HighlightXUpdate(*l);
@@ -278,6 +284,13 @@ void FeListMan::SelectedRowPlain(int list) {
 
 void FeListMan::SelectedRowLit(int list) {
   if (FeList* l = Get(list); l != nullptr && l->rows > 0) RowRetext(*l, l->selected, 1);
+}
+
+void FeListMan::RowsRetext(int list) {
+  FeList* l = Get(list);
+  if (l == nullptr) return;
+  const int visible = std::min(l->visible, l->rows);
+  for (int i = 0; i < visible; ++i) RowRetext(*l, l->top + i, l->top + i == l->selected ? 1 : 0);
 }
 
 void FeListMan::StyleSet(int list, int justification) {

@@ -57,6 +57,9 @@ class FeListMan {
   void RowCountSet(int list, int count, int reset);
   void SelectedRowPlain(int list);
   void SelectedRowLit(int list);
+  // Writes every visible row's text again where it stands, the selected one lit: after a
+  // change that more rows than the selected one show, or a quiet move of the selection.
+  void RowsRetext(int list);
   void StyleSet(int list, int justification);
   void FadeStart(int list, int from, int to, int kind, int length, int delay, int32_t* donePtr, int32_t doneValue,
                  int freeWhenDone);
@@ -88,6 +91,7 @@ class FeListMan {
   void Setup(FeList& l, int rows, int visible, int margin, int font, int depth, float rowWidth, float gap, float x,
              float y);
   void Clamp(FeList& l);
+  void TopForRow(FeList& l, int row);
   void Format(FeList& l);
   void RowsFree(FeList& l);
   int RowString(FeList& l, int row, int selected, float y);

@@ -862,7 +862,6 @@ void CBallManager::BodyLaunchFrom(const Matrix4& m, const Vec3& v) {
     homeRunWord = foulWord = groundRuleDoubleDecision = 0;
     lowFlag = 0;
     pendingValid = 0;
-    leftParkPosted = 0;
     eventIndex = 0;
     fairPoint = foulPoint = groundRuleDoublePoint = homeRunPoint = Vec4{0, 0, 0, 0};
     firstGroundPoint = firstStadiumPoint = leftParkPoint = Vec4{0, 0, 0, 0};
@@ -887,12 +886,7 @@ void CBallManager::HitStep(float oldTime) {
         GroundEvent(becameSet, wasSet, impulse, material);
     } else if (f & BODY_LODGED) {
         ContactEventPost(BALL_CONTACT_OTHER, impulse, material, 1);
-    } else if ((flags & STATE_LEFT_PARK) && (f & (BODY_WALL_AT_GROUND | BODY_OVER_WALL | BODY_HIT_MATERIAL_11)) &&
-               !leftParkPosted) {
-        // A frame reads the path's samples from the one the last frame ended in, so the fence
-        // sample is read by two frames or three; the ball leaves the park once, and the
-        // crowd's reaction to a foul out of the park is stopped by a second event.
-        leftParkPosted = 1;
+    } else if ((flags & STATE_LEFT_PARK) && (f & (BODY_WALL_AT_GROUND | BODY_OVER_WALL | BODY_HIT_MATERIAL_11))) {
         BallLeftParkEvent e{};
         e.homeRun = (flags & STATE_HOME_RUN) ? 1 : 0;
         e.groundRuleDouble = (flags & STATE_GROUND_RULE_DOUBLE) ? 1 : 0;

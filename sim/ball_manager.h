@@ -252,7 +252,6 @@ public:
     Vec3 smoothedPosition;
     BallContactEvent pendingEvent;
     int pendingValid;
-    int leftParkPosted;  // event 68 went out for this batted ball
 
 private:
     void CallBack();

@@ -175,8 +175,6 @@ void CBatter::BatterResume() {
     CPlayerMotion::TaskIdle(body, 1);
     strikeoutBooked = 0;
     PitchReset();
-    buntDecided = 0;  // a foul bunt may have left a count he no longer bunts with
-    buntAimBits = 0;
 }
 
 void CBatter::SwingPlaneRefresh() {
@@ -203,9 +201,9 @@ int CBatter::PitchReset() {
     // Aim belongs to one pitch: an earlier pitch's choice must not steer this one.
     willSwing = willHit = 0;
     aimBits = 0;
-    // The bunt decision and its aim are not: made before the pitcher's motion, they must
-    // outlast the pitch's start, or the batter squares and pulls back before every ball
-    // arrives. A new batter or a resumed at-bat decides again.
+    // The bunt decision and its aim are not: made as the pitcher begins, they must outlast
+    // the pitch's start, or the batter squares and pulls back before every ball arrives
+    // (the bunt's own check makes them again for the next pitch).
     return 1;
 }
 
@@ -577,6 +575,11 @@ void CBatter::SwingDecide() {
 }
 
 int CBatter::BuntBool() {
+    // One decision a pitch: made as the pitcher begins, kept while the pitch is thrown and
+    // flies, made again for the next one (with the count as it then stands).
+    if (computerControlled && (g_director.state < kDirectorPitchPhase || g_director.state > 9)) {
+        buntDecided = 0;
+    }
     if (AfterSwingBlocks()) {
         return 0;
     }

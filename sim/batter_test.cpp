@@ -596,9 +596,11 @@ TEST_F(BatterTest, TheBuntIsArmedByThePlaceInTheBattingOrderNotThePlayer) {
         b->NewPitch();
         g_director.state = 9;
         EXPECT_EQ(b->BuntBool(), c.arms) << "place " << c.position << ", player " << c.player;
-        // Back in the box after a foul he decides again, with the count as it now stands.
+        // The ball is caught: the next pitch is decided again, with the count as it then
+        // stands (two strikes: no bunt).
+        g_director.state = 11;
+        b->BuntBool();
         Scorer().strikes = 2;
-        b->BatterResume();
         g_director.state = 7;
         b->BuntBool();
         g_director.state = 9;

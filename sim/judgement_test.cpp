@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "sim/ball_manager.h"
 #include "sim/scorer.h"
@@ -499,6 +501,43 @@ TEST_F(Judgement, ARunnerWaitingOnHisRetouchAtHomeIsNoPlayAtThePlate) {
   scorer.Update();
   EXPECT_EQ(scorer.watchedLeadRunner, -1);
   EXPECT_EQ(scorer.RetouchBool(3), 1);  // the appeal is still open
+}
+
+// The catcher holding the ball at the plate chases the runner coming home from 40 feet out;
+// he blocks the plate (a touch tag, or the tag of a sliding runner) only in the frames when
+// the runner is 14 to 17 feet away. A ball that reaches him later leaves the out to the
+// runner's arrival.
+TEST_F(Judgement, TheCatcherBlocksThePlateOnlyWhileTheRunnerIsFourteenToSeventeenFeetOut) {
+  struct Case {
+    float feet;       // the runner's distance from the plate in the frame after the chase began
+    int sliding;      // runner state 12
+    int blockState;   // the catcher's command, 0 for none
+  } cases[] = {{20.0f, 0, 0}, {17.0f, 0, 408}, {15.0f, 0, 408}, {15.0f, 1, 407}, {14.0f, 0, 408}, {12.0f, 0, 0}};
+  const Vec3 plate{0.0f, 0.0f, 62.757f};
+  const Vec3 third{-63.637f, 0.0f, 1.069f};
+  const float along = std::sqrt((third.x - plate.x) * (third.x - plate.x) + (third.z - plate.z) * (third.z - plate.z));
+  auto at = [&](float feet) {
+    const float f = feet / along;
+    return Vec3{plate.x + (third.x - plate.x) * f, 0.0f, plate.z + (third.z - plate.z) * f};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feet);
+    FreshCase();
+    match.RunnerPut(3, 5);
+    BattedBall(match, scorer, 6);
+    match.runnerIndex[3] = 6;  // on his way home
+    match.pos[kScorerDefense][1] = Vec3{-1.0f, 0.0f, 61.0f};  // beside the plate, in front of it
+    match.holder = 1;
+    match.holdTime = 1.0f;
+    match.pos[kScorerOffense][3] = at(35.0f);
+    scorer.Update();
+    ASSERT_EQ(match.tagsReceived, 1);  // the chase
+    match.runnerState[3] = c.sliding ? 12 : 0;
+    match.pos[kScorerOffense][3] = at(c.feet);
+    scorer.Update();
+    EXPECT_EQ(match.catcherBodyStates, c.blockState ? std::vector<int>{c.blockState} : std::vector<int>{});
+    EXPECT_EQ(scorer.watchedLeadRunner, c.blockState ? 3 : -1);
+  }
 }
 
 TEST_F(Judgement, RetouchDoneEndsTheObligation) {

@@ -54,6 +54,8 @@ class ScriptedMatch : public ScorerWorldDefault {
   std::vector<std::pair<int, int>> returned;   // {slot, base}
   std::vector<int> offField;
   int repositions = 0;
+  std::vector<int> catcherBodyStates;  // the plate block's commands, in order
+  int tagsReceived = 0;
 
   ScriptedMatch() {
     for (int& i : runnerIndex) i = -1;
@@ -139,6 +141,8 @@ class ScriptedMatch : public ScorerWorldDefault {
       runnerIndex[slot] = -1;
     }
   }
+  void TagReceive(int, int, int) override { ++tagsReceived; }
+  void CatcherBodyStateSet(int state) override { catcherBodyStates.push_back(state); }
   void BatterOff() override { batterInBox = 0; }
   void BatterToBox() override { batterInBox = 1; }
   int HolderSlotGet() override { return holder; }

@@ -127,16 +127,16 @@ std::vector<BattingRow> HomeBatting(const std::string& box) {
 // through the pause menu's bullpen, so the box score lists a second pitcher (no computer
 // manager changes a controller side's pitcher). In seed 30 between clubs 11 and 10 a hit sends
 // the runner leading off third to his hold point a step away: he has to stop there, not
-// circle it while the play waits on him. In seed 119's one-inning game the seeing home side
-// wins it with a single: the runner who crossed the plate has the run, the batter the hit and
-// the run batted in, and no run of his own. In seed 392's the seeing player holds L1 (every
-// runner on) through each play, and leading off the home half of the first a batter runs
+// circle it while the play waits on him. In seed 100's one-inning game the seeing home side
+// wins it in the second with a single: the runner who crossed the plate has the run, the batter the hit and
+// the run batted in, and no run of his own. In seed 402's the seeing player holds L1 (every
+// runner on) through each play, and in the home half of the third a batter runs
 // round the bases on his hit, the ball never leaving the park, and scores the only run: the
 // game ends at his run, and his hit is the home run he ran out, not a single. (The event log
 // of that game tells a ball that left the park.)
 const Case kSeeingCases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
-                             {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 119, 0, "", 1, 1},
-                             {"round", "home", 392, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1 KORVO_EVENTLOG=1"}};
+                             {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 100, 0, "", 1, 1},
+                             {"round", "home", 402, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1 KORVO_EVENTLOG=1"}};
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 

@@ -303,6 +303,13 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   w.Phrase(29, "hit(0) dir(1)");
   w.Event(30, 65, 6000, false);
   w.Phrase(30, "hit(0) dir(1)");
+  // The ball on the ground: a call on its first bounce, or on a later one when none was made.
+  // Every later bounce asks again; a request still waiting when the line is over has gone
+  // by with its bounce, so the calls live a second and a half.
+  w.Event(36, 60, 1500, false);
+  w.Phrase(36, L("bounce_first", "It takes a big hop."));
+  w.Event(35, 59, 1500, false);
+  w.Phrase(35, L("bounce_later", "And it's bouncing around out there."));
   w.Event(115, 65, 6000, false);
   w.Phrase(115, L("bunt", "He lays down a bunt."));
   w.Event(31, 66, 6000, false);
@@ -403,6 +410,9 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   w.Phrase(99, L("lead", "The runner takes a big lead."));
   w.Event(25, 45, 3000, false);
   w.Phrase(25, L("pickoff", "A throw over."));
+  // The options' announcer volume: a line to hear the new level by.
+  w.Event(46, 90, 5000, false);
+  w.Phrase(46, L("volume", "How does that sound?"));
   w.Event(87, 50, 8000, false);
   w.Phrase(87, L("replay", "Let's take another look at that."));
   w.Event(64, 75, 20000, false);

@@ -253,7 +253,8 @@ int OptionsScreen::Update() {
       const uint32_t lower = FePressed(-1, kLeft | kL1), raise = FePressed(-1, kRight | kR1);
       if (lower || raise) {
         RowChange(selected, raise ? 1 : -1);
-        if (g_feListMan != nullptr && list >= 0) g_feListMan->SelectedRowLit(list);
+        // Every row: FAST PLAY turns AUTO REPLAY over as well.
+        if (g_feListMan != nullptr && list >= 0) g_feListMan->RowsRetext(list);
         return 0;
       }
       if (FePressed(-1, kFeBack)) Leave();

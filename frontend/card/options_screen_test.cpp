@@ -198,3 +198,52 @@ TEST_F(Options, QuickPressesScrollTheListRowByRowOntoItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change shows on every row it touches, at once: FAST PLAY turned on also turns AUTO
+// REPLAY (a row further down, in view) to "Off", and back on with it; the rows keep their
+// lit and plain colours.
+TEST_F(Options, AChangeRewritesEveryRowItTouches) {
+  fetest::PagePoolsInstalled pools;
+  FeListMan& lists = pools.lists;
+  FeFontEngine& fonts = pools.fonts;
+  OptionsScreen screen;
+  auto frame = [&](uint32_t pressed) {
+    FePressesSet(pressed, 0);
+    screen.Update();
+    lists.Draw();
+    fonts.Update();
+  };
+  auto shown = [&](int row) {
+    const FeList& l = lists.lists[screen.list];
+    const int s = l.rowStrings[row - l.top];
+    std::string out;
+    if (!fonts.Live(s)) return out;
+    const FeStringMetric& m = fonts.strings[s].metric;
+    for (int i = 0; i < m.segmentCount && i < 8; ++i) out.append(fonts.StoreText(m.segmentText[i]));
+    return out;
+  };
+  SetGameSetting(s, 68, 0);
+  SetGameSetting(s, 69, 1);
+  for (int f = 0; f < 60 && screen.state != 2; ++f) frame(0);
+  ASSERT_EQ(screen.state, 2);
+  constexpr int kAutoReplay = 9;
+  ASSERT_LT(kAutoReplay, OptionsScreen::kVisible);
+  EXPECT_NE(shown(kAutoReplay).find("AUTO REPLAY"), std::string::npos) << shown(kAutoReplay);
+  const struct {
+    uint32_t press;
+    const char *fastPlay, *autoReplay;
+  } steps[] = {{0x2000, "On", "Off"}, {0x8000, "Off", "On"}};
+  for (const auto& step : steps) {
+    frame(step.press);
+    frame(0);
+    const std::string fast = shown(0), replay = shown(kAutoReplay);
+    EXPECT_EQ(fast.substr(fast.size() - std::strlen(step.fastPlay)), step.fastPlay) << fast;
+    EXPECT_EQ(replay.substr(replay.size() - std::strlen(step.autoReplay)), step.autoReplay) << replay;
+    EXPECT_EQ(fast.rfind("^c4^", 0), 0u) << "the chosen row stays lit: " << fast;
+    EXPECT_NE(replay.rfind("^c4^", 0), 0u) << replay;
+  }
+}
+
+}  // namespace

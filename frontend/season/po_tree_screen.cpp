@@ -13,9 +13,7 @@
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/simulate.h"
 #include "frontend/season/team_tables.h"
-#include "frontend/shell/fe_movie.h"
 #include "frontend/shell/fe_pads.h"
-#include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/po_select_art.h"
 #include "osd/fe_box.h"
@@ -275,10 +273,6 @@ void PoTreeScreen::SimStep() {
   int round = 0;
   const int r = SeriesUpdate(&round);
   TeamTable_Use(TeamTableId::kB);
-  // A final that a user's club wins shows its champion's movie, simulated as after a played
-  // final (the resume plays it then).
-  if (r == 7 && round == 5)
-    if (const char* movie = FePlayoffMovie(round)) FeMoviePlay(movie, 0);
   if (r == 7) {
     simMode = 0;
   } else if (r != -1) {
@@ -482,41 +476,6 @@ void PoTreeScreen::BracketDraw() {
       if (fe != nullptr && fe->Live(names[s * 2 + slot])) fe->StringTextSet(names[s * 2 + slot], text);
       if (club != kNobody) plat::DebugPrint("Round %d Team %d is %d\n", s, slot + 1, club);
     }
-  ChampionShow();
-}
-
-void PoTreeScreen::ChampionShow() {
-  const int club = F(kSeries - 1, kWinner);
-  if (club == kNobody || club < 0 || club >= kClubCount || club == champion) return;
-  champion = club;
-  // The champion's logo where the playoffs logo stood, a little higher to leave room for
-  // the name's box between it and the first round's top places; the box says what he won,
-  // as wide as its line needs, up to the first round's boxes on either side.
-  FeFontEngine* const fonts = g_feFontEngine;
-  char text[48];
-  std::snprintf(text, sizeof text, "^c%d^Champions: ^c4^%s", kFeRodTextPlain, Nickname(club));
-  const float width = std::clamp(fonts != nullptr ? fonts->TextWidthGet(text, 1) + 20 : 0.0f, 220.0f, 238.0f);
-  constexpr float kLogoAt[2] = {350, 372};
-  const float boxAt[2] = {350 - width / 2, 298}, boxSize[2] = {width, 30};
-  if (FeClumpMan* c = g_feClumpMan; c != nullptr && logos[2] >= 0) {
-    const TeamRecord* t = TeamTable_Get(club);
-    c->ClumpSet(logos[2], t != nullptr ? (t->header[TeamRecord::kClubCode] | t->header[TeamRecord::kClubCode + 1] << 8) : club);
-    c->PosSet(logos[2], kLogoAt);
-    c->WobbleParamsSet(logos[2], 60, 60, 2, 0.5f, 0.5f * 1.05f, 0.5f * 1.02f);
-  }
-  if (FeBoxMan* b = g_feBoxMan; b != nullptr && championBox < 0) {
-    championBox = b->Create(int32_t(boxSize[0]), int32_t(boxSize[1]), 0, 1, kOpaqueBody, 110);
-    if (championBox >= 0) b->GrowStart(championBox, 0, kFade, 0, nullptr, 0, 0, boxAt[0], boxAt[1]);
-  }
-  if (FeFontEngine* fe = fonts) {
-    const float at[2] = {boxAt[0] + boxSize[0] / 2, boxAt[1] + 7};
-    if (fe->Live(championName)) {
-      fe->StringTextSet(championName, text);
-    } else {
-      championName = fe->StringAdd(text, at, 1, 1, 0, 100);
-      if (fe->Live(championName)) fe->StringFadeStart(championName, 0, 255, kFade, 0, 0, nullptr, 0, 0);
-    }
-  }
 }
 
 void PoTreeScreen::WidgetsBuild() {
@@ -566,16 +525,11 @@ void PoTreeScreen::Leave(int code, int sound) {
     for (int32_t& l : logos)
       if (l >= 0) c->FadeStart(l, 255, 0, kFade, 0, nullptr, 0, 1);
   for (int32_t& l : logos) l = -1;
-  if (fe != nullptr && fe->Live(championName)) fe->StringFadeStart(championName, 255, 0, kFade, 0, 0, nullptr, 0, 1);
-  championName = -1;
-  champion = -1;
   if (FeBoxMan* b = g_feBoxMan) {
     for (int i = 0; i < 14; ++i)
       if (boxes[i] >= 0) b->MoveStart(boxes[i], kBoxAt[i][0] < 200 ? 0 : 1, kFade, 0, nullptr, 0, 1);
-    if (championBox >= 0) b->MoveStart(championBox, 0, kFade, 0, nullptr, 0, 1);
   }
   for (int32_t& b : boxes) b = -1;
-  championBox = -1;
   MarkersFade();
   FeSoundPost(18);
   FeSoundPost(sound);

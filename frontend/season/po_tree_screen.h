@@ -73,10 +73,6 @@ class PoTreeScreen : public FeBaseScreen {
   int counter = 0, nextState = 0;
   int32_t names[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t logos[3] = {-1, -1, -1};
-  // Once the final is decided the playoffs logo gives way to the champion's own logo, and
-  // his name stands on a box beneath it.
-  int32_t championName = -1, championBox = -1;
-  int champion = -1;
   int32_t boxes[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int markersShown = 0;
   int32_t scoreLines[7] = {-1, -1, -1, -1, -1, -1, -1};
@@ -96,7 +92,6 @@ class PoTreeScreen : public FeBaseScreen {
   void MarkersShow();
   void MarkersPlace();
   void MarkersFade();
-  void ChampionShow();
   void Leave(int code, int sound);
   void MessageOpen(int templateNumber, int kind);
   void MessageWait();

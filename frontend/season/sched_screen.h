@@ -174,8 +174,6 @@ class SchedScreen : public FeBaseScreen {
   void DayShow();
   // Draws the list's rows and the viewed day again (after a booking changed them).
   void ListRefresh();
-  // Selects and shows the viewed club's first game after the viewed day not yet played.
-  void NextUnplayedSelect();
   void LogosShow(bool game, const ScheduleEntry& e);
   void Browse();
   void SimMenu();

@@ -200,7 +200,9 @@ void SchedScreen::Enter() {
   FeFontEngine* fe = Fe();
   if (g_feListMan != nullptr && seasonDays > 0) {
     list = g_feListMan->Create(seasonDays, kVisibleRows, 0, 1, 100, &rows, 0, 568, 3, 74, 210);
+    // The rows were written for the first day: written again round the viewed one, lit.
     g_feListMan->SelectSetQuiet(list, viewedDay);
+    g_feListMan->RowsRetext(list);
     g_feListMan->FadeStart(list, 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   if (fe != nullptr) {
@@ -667,12 +669,7 @@ void SchedScreen::Simulating() {
   if (simMode == 1) {
     simMode = 0;
     state = 2;
-    const bool wasBooked = GameBooked(viewedClub, viewedDay);
-    const int warning = ClubGameSimulate(viewedDay, 0, 1);
-    // Left on the game just simulated, the next "Sim this game only." answered that it had
-    // been played: the list goes on to the club's next game still to play.
-    if (!wasBooked && GameBooked(viewedClub, viewedDay)) NextUnplayedSelect();
-    if (warning) BoxOpen(kMsgStaff, 9, viewedClub);
+    if (ClubGameSimulate(viewedDay, 0, 1)) BoxOpen(kMsgStaff, 9, viewedClub);
     return;
   }
   if (simMode != 2 || FePressed(-1, kFeBack)) {
@@ -702,18 +699,6 @@ void SchedScreen::Simulating() {
   if (g_feListMan != nullptr && list >= 0) g_feListMan->SelectMove(list, 1);
   DayShow();
   if (step.event != 0 || step.warning) StepResultOpen(step);
-}
-
-void SchedScreen::NextUnplayedSelect() {
-  for (int day = viewedDay + 1; day < seasonDays; ++day) {
-    ScheduleEntry e;
-    EntryGet(viewedClub, day, seasonGames, &e);
-    if (!e.hasGame || GameBooked(viewedClub, day)) continue;
-    viewedDay = day;
-    if (g_feListMan != nullptr && list >= 0) g_feListMan->SelectSetQuiet(list, day);
-    ListRefresh();
-    return;
-  }
 }
 
 void SchedScreen::BoxWaitKind1Done() {

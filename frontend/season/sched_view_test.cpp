@@ -279,6 +279,35 @@ TEST_F(Sched, LaunchWritesTheGamesSettings) {
   }
 }
 
+// The list opens on the league's day (setting 50), wherever it lies: that row in the
+// window, lit, and every row in view the day it stands for (a day near the list's end
+// keeps the window full rather than past the last day). Left, saved and loaded, or
+// simulated up to, the schedule once opened lit on the first day.
+TEST_F(Sched, TheListOpensOnTheLeaguesDayLit) {
+  const auto date = [](const std::string& row) {
+    const size_t from = row.find('^', 1) + 1;
+    return row.substr(from, row.find_first_of("^|", from) - from);
+  };
+  for (int day : {0, 4, 12, SchedScreen::kDays[2] - 1}) {
+    SCOPED_TRACE("day " + std::to_string(day));
+    TearDown();
+    SetUp();
+    SettingSet(kSettingDay, day);
+    Enter();
+    EXPECT_EQ(sched->viewedDay, day);
+    const FeList& l = lists_->lists[sched->list];
+    EXPECT_EQ(l.selected, day);
+    EXPECT_LE(l.top, day);
+    EXPECT_LT(day, l.top + l.visible);
+    EXPECT_LE(l.top + l.visible, l.rows);
+    for (int i = 0; i < l.visible; ++i) {
+      const std::string shown = Text(l.rowStrings[i]);
+      EXPECT_EQ(date(shown), date(Row(kClub, l.top + i))) << shown;
+      EXPECT_EQ(shown.rfind("^c4^", 0) == 0, l.top + i == day) << shown;
+    }
+  }
+}
+
 TEST_F(Sched, AcceptLaunchesOnlyAnUnplayedGame) {
   const int home = DayOf(kClub, 1);
   SettingSet(kSettingDay, home);
@@ -333,52 +362,44 @@ TEST_F(Sched, SimulationChoicesThatChangeNothing) {
   EXPECT_EQ(GamesBooked(), booked);
 }
 
-// "Sim this game only." books the viewed day's game and moves the list on to the club's next
-// game still to play, past an off day and a game booked already; choosing it again simulates
-// that game instead of answering that the last one was played. The league's day stays.
-TEST_F(Sched, SimThisGameOnlyMovesOnToTheNextGameToPlay) {
+// "Sim this game only." books the viewed day's game and leaves the list on it, its row now
+// showing the score; the league's day stays. Chosen again there, the game has been played:
+// message 88, nothing more booked.
+TEST_F(Sched, SimThisGameOnlyBooksTheViewedGameAndStaysOnIt) {
   auto hasGame = [&](int day) {
     ScheduleEntry e;
     sched->EntryGet(kClub, day, 14, &e);
     return e.hasGame != 0;
   };
-  // A game followed by an off day, then two games.
-  int first = -1;
-  for (int d = 0; d + 3 < SchedScreen::kDays[2] && first < 0; ++d)
-    if (hasGame(d) && !hasGame(d + 1) && hasGame(d + 2) && hasGame(d + 3)) first = d;
-  ASSERT_GE(first, 0) << "no off day between games in the 14-game schedule";
-  ScheduleEntry booked;
-  sched->EntryGet(kClub, first + 2, 14, &booked);
-  ClubRecord::Pair(kClub, booked.gameNumber)[0] = 3;  // already played
+  int first = 0;
+  while (first + 1 < SchedScreen::kDays[2] && !(hasGame(first) && hasGame(first + 1))) ++first;
+  ASSERT_TRUE(hasGame(first) && hasGame(first + 1));
   Enter();
   for (int i = 0; i < 40 && sched->viewedDay != first; ++i) Step(kFeDown);
   ASSERT_EQ(sched->viewedDay, first);
   const int day = Setting(kSettingDay);
+  const int booked = GamesBooked();
   auto simThisGame = [&] {
     Step(0x20);
     BoxOpened();
     Step(kFeConfirm);
-    Until(2);
-    ASSERT_EQ(sched->state, 2);
+    for (int i = 0; i < 200 && sched->state != 2 && sched->boxTemplate != 88; ++i) Step();
   };
   simThisGame();
+  ASSERT_EQ(sched->state, 2);
   EXPECT_TRUE(sched->GameBooked(kClub, first));
-  EXPECT_EQ(sched->viewedDay, first + 3);
-  EXPECT_EQ(lists_->lists[sched->list].selected, first + 3);
+  EXPECT_FALSE(sched->GameBooked(kClub, first + 1));
+  EXPECT_EQ(sched->viewedDay, first);
+  EXPECT_EQ(lists_->lists[sched->list].selected, first);
+  EXPECT_EQ(Row(kClub, first).find("- -"), std::string::npos) << "the row shows the score: " << Row(kClub, first);
   EXPECT_EQ(Setting(kSettingDay), day);
+  const int afterOne = GamesBooked();
+  EXPECT_GT(afterOne, booked);
   simThisGame();
-  EXPECT_NE(sched->boxTemplate, 88);
-  EXPECT_TRUE(sched->GameBooked(kClub, first + 3));
-  // The last game played leaves the list where it is: no game is left after it.
-  const int last = SchedScreen::kDays[2] - 1;
-  int lastGame = last;
-  while (!hasGame(lastGame)) --lastGame;
-  for (int i = 0; i < 40 && sched->state == 2 && sched->viewedDay != lastGame; ++i)
-    Step(sched->viewedDay < lastGame ? kFeDown : kFeUp);
-  ASSERT_EQ(sched->viewedDay, lastGame);
-  simThisGame();
-  EXPECT_TRUE(sched->GameBooked(kClub, lastGame));
-  EXPECT_EQ(sched->viewedDay, lastGame);
+  EXPECT_EQ(sched->boxTemplate, 88);
+  EXPECT_EQ(GamesBooked(), afterOne);
+  EXPECT_EQ(sched->viewedDay, first);
+  EXPECT_EQ(Setting(kSettingDay), day);
 }
 
 TEST_F(Sched, SimulatingToADayBooksEveryGameUpToIt) {

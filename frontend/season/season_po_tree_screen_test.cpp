@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/season/awards.h"
@@ -199,40 +200,44 @@ TEST_F(Bracket, ThePlacingMessageNamesTheUsersClubs) {
   }
 }
 
-// The decided final puts its champion's name on the bracket, on a box of its own.
-TEST_F(Bracket, TheDecidedFinalShowsItsChampion) {
+// The decided final is told by the bracket itself: the final's places give the champion's
+// wins beside his name, and nothing is added to the page (no box, no line beyond the
+// bracket's own).
+TEST_F(Bracket, TheDecidedFinalAddsNothingToTheBracket) {
   fetest::BoxesInstalled installed;
-  screen->BracketDraw();
-  EXPECT_FALSE(fonts_->Live(screen->championName)) << "no champion before the final is decided";
+  PlayoffSeries::FieldSet(6, kReady, 1);
   PlayoffSeries::FieldSet(6, kClubA, 15);
   PlayoffSeries::FieldSet(6, kClubB, 3);
+  screen->BracketDraw();
+  const auto live = [&] {
+    int boxes = 0, strings = 0;
+    for (int b = 0; b < FeBoxMan::kBoxes; ++b) boxes += installed.boxes.Get(b) != nullptr;
+    for (int t = 0; t < FeFontEngine::kStrings; ++t) strings += fonts_->Live(t);
+    return std::pair{boxes, strings};
+  };
+  const auto before = live();
+  PlayoffSeries::FieldSet(6, kWinsA, 4);
+  PlayoffSeries::FieldSet(6, kWinsB, 2);
   PlayoffSeries::FieldSet(6, kWinner, 15);
   screen->BracketDraw();
-  ASSERT_TRUE(fonts_->Live(screen->championName));
-  const std::string said = Text(screen->championName);
-  EXPECT_NE(said.find("Champions: "), std::string::npos) << said;
-  EXPECT_NE(said.find(Nick(15)), std::string::npos) << said;
-  const FeBox* box = installed.boxes.Get(screen->championBox);
-  ASSERT_NE(box, nullptr);
-  EXPECT_GE(fetest::ReadsOverPlate(*palette_, 4, *box), 4.5);
-  // The box, centred under the logo at x 350, holds its line and stays clear of the first
-  // round's boxes on either side (the left ones end at 230, the right ones start at 470).
-  EXPECT_GE(box->w, fonts_->StringWidthGet(screen->championName) + 16);
-  EXPECT_LE(box->w, 2 * (350 - 230));
+  EXPECT_EQ(live(), before);
+  char text[64];
+  screen->PlaceFormat(6, 0, text);
+  EXPECT_NE(std::string(text).find(Nick(15).substr(0, 3)), std::string::npos) << text;
+  EXPECT_EQ(std::string(text).substr(std::string(text).size() - 2), "^4") << text;
 }
 
-// A final decided by the simulation shows its champion as a played one does: the final's
-// movie when a user's club wins it (both finalists are users' here), none when two computer
-// clubs play it.
-TEST_F(Bracket, ASimulatedFinalThatAUsersClubWinsPlaysTheFinalsMovie) {
+// A final decided by the simulation gives no round code and so no movie, whoever wins it (a
+// user's club in the first case, two computer clubs in the second); the log names the
+// champion all the same.
+TEST_F(Bracket, ASimulatedFinalPlaysNoMovie) {
   static std::vector<std::string> movies;
   g_feMovieHook = [](const char* path, int) { movies.push_back(path); };
   SettingSet(kLength, 1);
   SettingSet(kSettingGameMode, 6);
   const struct {
     int user1, user2;
-    std::vector<std::string> movies;
-  } cases[] = {{3, 15, {"Frontend/Movies/WS.pss"}}, {255, 255, {}}};
+  } cases[] = {{3, 15}, {255, 255}};
   for (const auto& c : cases) {
     movies.clear();
     SettingSet(kSettingUser1Club, c.user1);
@@ -255,7 +260,7 @@ TEST_F(Bracket, ASimulatedFinalThatAUsersClubWinsPlaysTheFinalsMovie) {
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_NE(F(6, kWinner), PoTreeScreen::kNobody) << c.user1;
     EXPECT_NE(out.find("Champions: "), std::string::npos) << out;
-    EXPECT_EQ(movies, c.movies) << c.user1;
+    EXPECT_TRUE(movies.empty()) << c.user1 << ": " << movies.front();
   }
   g_feMovieHook = nullptr;
 }

@@ -103,11 +103,12 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   fs::remove_all(dir);
 }
 
-// The first innings of a seeded game: the runner-lead watch sees a runner who led off first
+// The first inning of seed 15's game: the runner-lead watch sees a runner who led off first
 // (the lead step of the sample set carries him past 13.8 ft while the pitcher is set) and asks
 // for the lead call (speech request 99: the lead mask with first base's bit, the runners on,
-// the runner), and the commentary says it. Read from the run's debug log.
-TEST(CommentaryGame, ARunnerLeadingOffFirstIsCalled) {
+// the runner), and the commentary says it. A ball that bounces on in the outfield is called
+// too (speech request 35, or 36 on a first bounce), and said. Read from the run's debug log.
+TEST(CommentaryGame, ARunnerLeadingOffFirstAndABallBouncingOnAreCalled) {
   const fs::path dir = fs::temp_directory_path() / ("commentary_lead_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "state");
@@ -117,7 +118,7 @@ TEST(CommentaryGame, ARunnerLeadingOffFirstIsCalled) {
   ASSERT_FALSE(disc.empty()) << error;
   const std::string log = (dir / "game.log").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=5000 KORVO_REALTIME=0 KORVO_SEED=7 ";
+                          "' KORVO_FRAMES=5000 KORVO_REALTIME=0 KORVO_SEED=15 ";
   int status = -1;
   const std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env +
                                     "KORVO_LOG='" + log + "' ./MAINPLAY 2>&1",
@@ -125,8 +126,12 @@ TEST(CommentaryGame, ARunnerLeadingOffFirstIsCalled) {
   ASSERT_EQ(status, 0) << out;
   std::ifstream in(log);
   std::string line;
-  int calls = 0, saidAfterCall = 0;
+  int calls = 0, saidAfterCall = 0, bounceCalls = 0, bounceSaid = 0;
   while (std::getline(in, line)) {
+    for (const char* e : {"35", "36"}) {
+      if (line.find(std::string(": request ") + e + " {") != std::string::npos) ++bounceCalls;
+      if (bounceCalls > 0 && line.find(std::string(": says ") + e + " ") != std::string::npos) ++bounceSaid;
+    }
     int mask = -1, runners = -1, runner = -2;
     const size_t at = line.find(": request 99 {");
     if (at != std::string::npos &&
@@ -140,6 +145,8 @@ TEST(CommentaryGame, ARunnerLeadingOffFirstIsCalled) {
   }
   EXPECT_GE(calls, 1) << "no lead call asked for";
   EXPECT_GE(saidAfterCall, 1) << "the lead call was never said";
+  EXPECT_GE(bounceCalls, 1) << "no bounce call asked for";
+  EXPECT_GE(bounceSaid, 1) << "the bounce call was never said";
   fs::remove_all(dir);
 }
 

@@ -1631,8 +1631,13 @@ void PlayByPlay::BounceCall(const void* p) {
   const int s = e->surface;
   const Vec3& rubber = g_basePoints[5];
   const float dx = e->position.x - rubber.x, dy = e->position.y - rubber.y, dz = e->position.z - rubber.z;
-  const bool longHop = e->kind == 2 && (s == 4 || s == 5 || s == 6 || s == 17) && dx * dx + dy * dy + dz * dz > 900.0f &&
-                       e->speed * 0.6818182f > 15.0f;
+  // The payload's speed is the contact's impulse; how fast the ball goes on is its path's.
+  bool longHop = e->kind == 2 && (s == 4 || s == 5 || s == 6 || s == 17) && dx * dx + dy * dy + dz * dz > 900.0f;
+  if (longHop) {
+    Vec3 v{};
+    g_ballManager.PathVelocityGet(&v);
+    longHop = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) * 0.6818182f > 15.0f;
+  }
   if (!longHop && s != 8 && s != 9 && s != 10 && s != 14 && s != 16) return;
   if (bounces < 2) {
     SayNothing(36);
