@@ -34,7 +34,6 @@
 #include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
 #include "platform/clock.h"
-#include "platform/debug_log.h"
 #include "platform/gpu/gs.h"
 #include "platform/halt.h"
 #include "platform/disc.h"
