@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "models/anim_test_fixture.h"
@@ -115,22 +116,29 @@ TEST_F(SkelTest, OutOfRangeClipsAreRefusedWithTheirMessages) {
 TEST_F(SkelTest, AOneShotClipHoldsAtItsEndAndPassesItsTagsOnce) {
   Kinematics* k = MakeCharacter(3, 1);
   AnimSkel& s = k->skel;
-  ASSERT_NE(AnimMan::PlayAnim(&s, 215, 0, 0.0f), nullptr);  // a throw with its release tag
+  ASSERT_NE(AnimMan::PlayAnim(&s, 215, 0, 0.0f), nullptr);  // a throw: its plant, then its release
   const float d = Duration(215, 0);
-  const float release = AnimMan::GetFileInfo(215, 0)->Tags()[0].time;
+  const auto* info = AnimMan::GetFileInfo(215, 0);
+  const AnimTag* tags = info->Tags();
+  const AnimTag* releaseTag = std::find_if(tags, tags + info->tagCount, [](const AnimTag& t) { return t.code == 3u; });
+  ASSERT_NE(releaseTag, tags + info->tagCount);
+  const float release = releaseTag->time;
   int passed = 0;
+  int releases = 0;
   float passedAt = -1.0f;
   for (int i = 0; i < 200; ++i) {
     Kinematics::Update(k);
     for (AnimTag* t : s.passedTags) {
-      if (t) {
-        ++passed;
+      if (!t) continue;
+      ++passed;
+      if (t->code == 3u) {
+        ++releases;
         passedAt = AnimSkel::GetAnimTime(&s);
-        EXPECT_EQ(t->code, 3u);
       }
     }
   }
-  EXPECT_EQ(passed, 1);
+  EXPECT_EQ(passed, info->tagCount);
+  EXPECT_EQ(releases, 1);
   EXPECT_GE(passedAt, release);
   EXPECT_LT(passedAt, release + 2.0f / 60.0f);
   EXPECT_TRUE(s.stateFlags & SKEL_HOLD);

@@ -176,7 +176,8 @@ TEST_F(KinematicsTest, PassedTagsReachTheEventBus) {
     Kinematics::Update(k);
     EventMan::AnimEventsPost();
   }
-  EXPECT_EQ(events, 1);
+  // Every tag the throw passes (its plant and its release) is posted once.
+  EXPECT_EQ(events, AnimMan::GetFileInfo(215, 0)->tagCount);
 }
 
 }  // namespace
