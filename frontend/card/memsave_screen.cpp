@@ -270,7 +270,6 @@ void MemsaveScreen::Enter() {
   checkStep = purgeStep = browserStep = formatStep = 0;
   pendingFailure = 0;
   boxOpen = 0;
-  overwrite = 0;
   replacing = 0;
   nextScreen = 0;
   exitCode = 0;
@@ -773,7 +772,6 @@ void MemsaveScreen::Browser() {
         // The new file first, whatever the room: the card counts it in the old one's place
         // and deletes the old one only once the new one is whole, so that a failure or a
         // kill on the way always leaves one of them to load.
-        overwrite = 0;
         replacing = std::strcmp(oldFileName, fileName) != 0 ? 1 : 0;
         browserStep = 2;
       } else {
@@ -865,11 +863,6 @@ void MemsaveScreen::Browser() {
       return;
     case 23:
       if (c != MC_DELETED) return;
-      if (overwrite) {
-        overwrite = 0;
-        browserStep = 2;
-        return;
-      }
       if (OccupiedRows() < 2) {
         // The last save went: the directory goes with its support files.
         purgeStep = 0;
@@ -885,7 +878,6 @@ void MemsaveScreen::Browser() {
       } else if (a == 0x40) {
         const MemsaveRow& r = rows[row];
         SaveFileNameBuild(oldFileName, sizeof oldFileName, row, r.kind, r.type, r.name);
-        overwrite = 0;
         browserStep = 22;
       }
       return;

@@ -43,7 +43,6 @@ class MemsaveScreen : public FeBaseScreen {
   int32_t multitap = 0;
   int32_t row = 0;
   int32_t directoryExists = 0;
-  int32_t overwrite = 0;
   char fileName[32] = {}, oldFileName[32] = {}, typedName[32] = {};
   int32_t boxOpen = 0;
   int32_t boxDelay = 0;
