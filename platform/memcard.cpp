@@ -981,7 +981,9 @@ int PathCall(int command, int port, int slot, const char* path, bool wildcard) {
 }
 }  // namespace
 
-int McOpen(int port, int slot, const char* path, int mode) {
+namespace {
+// An open, and with a replaced file the open of its replacement.
+int OpenStart(int port, int slot, const char* path, int mode, const char* replaced) {
   std::vector<std::string> parts;
   bool all = false;
   if (!SlotValid(port, slot) || !PathSplit(path, &parts, &all, false)) return kMcBadName;
@@ -991,22 +993,18 @@ int McOpen(int port, int slot, const char* path, int mode) {
   p.slot = slot;
   p.path = path;
   p.mode = mode;
+  if (replaced != nullptr) p.replaced = replaced;
   return Start(p);
 }
+}  // namespace
+
+int McOpen(int port, int slot, const char* path, int mode) { return OpenStart(port, slot, path, mode, nullptr); }
 
 int McOpenReplacing(int port, int slot, const char* path, int mode, const char* replaced) {
   std::vector<std::string> parts;
   bool all = false;
   if (replaced == nullptr || !PathSplit(replaced, &parts, &all, false)) return kMcBadName;
-  if (!SlotValid(port, slot) || !PathSplit(path, &parts, &all, false)) return kMcBadName;
-  Pending p;
-  p.command = kMcCmdOpen;
-  p.port = port;
-  p.slot = slot;
-  p.path = path;
-  p.mode = mode;
-  p.replaced = replaced;
-  return Start(p);
+  return OpenStart(port, slot, path, mode, replaced);
 }
 
 int McClose(int handle) {
