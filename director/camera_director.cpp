@@ -7,6 +7,7 @@
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "core/program.h"
+#include "director/director.h"
 #include "director/director_world.h"
 #include "director/shot_bank.h"
 #include "osd/fe_system.h"
@@ -173,8 +174,9 @@ int CameraDirector::OnEvent(int event, const void* payload, uint64_t user) {
 
 // ---- the per-frame step ---------------------------------------------------------------
 
-void CameraDirector::Update(float dt, float playerStep, int paused) {
+void CameraDirector::Update(float dt, float playerStep, int paused, int directorState) {
   clock += dt;
+  phase = directorState;
   if (world) {
     ballPoint = world->BallPosGet();
     runnerPoint = world->BatterRunnerPosGet();
@@ -334,10 +336,11 @@ void CameraDirector::ModeStep(int paused) {
       }
       break;
     case CAMERA_BATTING_VIEW: {
-      // A paused game stays on the batting view: the cut-aways leave at once while paused,
-      // so starting one would flip the modes (and post 74 and 76) every paused frame.
-      const int state = world && world->BatterGet() ? world->BatterApproachGet(world->BatterGet()) : 0;
-      if (state == 8 || state == 9 || paused) break;
+      // The batting view stays while the pitch is chosen and thrown (the director's pitch
+      // selection and pitch), when the bat cursor is up. A paused game stays on it too: the
+      // cut-aways leave at once while paused, so starting one would flip the modes (and post
+      // 74 and 76) every paused frame.
+      if (phase == DIRECTOR_PITCH_SELECTION || phase == DIRECTOR_PITCH || paused) break;
       if (ButtonHeld()) {
         modeStart = clock;
       } else if (clock - modeStart > 30.0f) {

@@ -47,8 +47,8 @@ class CameraDirector {
   // Stops listening to the match's events.
   void Detach();
   // dt: this frame's time (it runs while paused too); playerStep: the time step of this
-  // frame's player update (0 while paused).
-  void Update(float dt, float playerStep, int paused);
+  // frame's player update (0 while paused); directorState: the director's state this frame.
+  void Update(float dt, float playerStep, int paused, int directorState);
   // One frame of the rig: t goes to the followers (and is the play-back time while the
   // recorder plays); the result is written into the render camera's frame.
   void StepCameraRig(float t, float playerStep);
@@ -127,6 +127,7 @@ class CameraDirector {
   int specialStadium = 0, specialStadiumFlag = 0;
   int lookFlag = 0;  // the close-up look is on
   int cutAwayActive = 0;  // a cut-away has started and not yet been left
+  int phase = 0;  // the director's state, as this frame's step was given it
   int angleDirection = 0;  // event 37's direction for the angle shots
   float angle = 0.0f;      // event 37's heading
   // The contest's flow sets the follow flag as a ball is hit and clears it as the next

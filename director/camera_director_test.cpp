@@ -13,6 +13,7 @@
 
 #include "core/event_man.h"
 #include "core/game_events.h"
+#include "director/director.h"
 #include "director/director_world.h"
 #include "core/program.h"
 #include "director/shot_bank.h"
@@ -109,8 +110,9 @@ class CameraDirectorTest : public ::testing::Test {
     EventMan::Post(event, words.data(), 0, static_cast<int>(words.size() * sizeof(int32_t)));
   }
   void Frames(int n, int paused = 0) {
-    for (int i = 0; i < n; ++i) d.Update(1.0f / 60.0f, paused ? 0.0f : 1.0f / 60.0f, paused);
+    for (int i = 0; i < n; ++i) d.Update(1.0f / 60.0f, paused ? 0.0f : 1.0f / 60.0f, paused, directorState);
   }
+  int directorState = DIRECTOR_PITCHERS_TURN;
   struct SavedView {
     CCameraView* view;
     int32_t kind, eyeForm, method;
@@ -428,6 +430,34 @@ TEST_F(CameraDirectorTest, CutAwaysComeAfterThirtyIdleSecondsAndAHeldButtonEndsT
   // A held button keeps restarting the 30 seconds.
   Frames(40 * 60);
   EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW);
+}
+
+// While the pitch is chosen and thrown the batting view stays, however long nobody presses
+// anything; in every other state of the director 30 idle seconds bring the cut-aways.
+TEST_F(CameraDirectorTest, TheBattingViewHoldsThroughThePitchSelectionAndThePitch) {
+  const struct {
+    int state;
+    bool cutAway;
+  } cases[] = {
+      {DIRECTOR_BATTER_UP, true},     {DIRECTOR_PITCHERS_TURN, true}, {DIRECTOR_PITCH_SELECTION, false},
+      {DIRECTOR_PITCH, false},        {DIRECTOR_PITCH_CAUGHT, true},  {DIRECTOR_LINE_SCORE, true},
+  };
+  for (const auto& c : cases) {
+    directorState = c.state;
+    Post(EVENT_NEW_PITCH);
+    g_posted.clear();
+    Frames(45 * 60);
+    EXPECT_EQ(d.mode, c.cutAway ? CAMERA_CUT_AWAY : CAMERA_BATTING_VIEW) << "director state " << c.state;
+    EXPECT_EQ(Count(74), c.cutAway ? 1 : 0) << "director state " << c.state;
+  }
+  // The pitch over, the time the pitch took counts towards the 30 seconds.
+  directorState = DIRECTOR_PITCH;
+  Post(EVENT_NEW_PITCH);
+  Frames(31 * 60);
+  EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW);
+  directorState = DIRECTOR_PITCH_CAUGHT;
+  Frames(1);
+  EXPECT_EQ(d.mode, CAMERA_CUT_AWAY);
 }
 
 // A paused game used to be sent to the cut-aways, which leave at once while paused: the

@@ -167,7 +167,7 @@ void CDirector::Update(float dt) {
   if (timeLeft < 0.0f) timeLeft = 0.0f;
   if (state == DIRECTOR_LEAVE) ExitToFrontEnd();
   if (OSDGraphics::pauseWord) {
-    cameraDirector.Update(dt, world->PlayerTimeStepGet(0.0f), 1);
+    cameraDirector.Update(dt, world->PlayerTimeStepGet(0.0f), 1, state);
     OSDGraphics::PlayerIndicatorStep();
     battingInterface.Update();
     instantReplay.Update(dt);
@@ -205,7 +205,7 @@ void CDirector::Update(float dt) {
   const float matchStep = world->PlayerTimeStepGet(dt);
   ballMarker.Update(world->BallPosGet(), world->BallLandingGet(), matchStep);
   OSDGraphics::PlayerMarkerUpdate(world->ControlledPlayerPosGet(), matchStep);
-  cameraDirector.Update(dt, matchStep, 0);
+  cameraDirector.Update(dt, matchStep, 0, state);
   CatcherFollowCamera();
   StallCheck(dt);
 }

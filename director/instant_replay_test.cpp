@@ -104,7 +104,7 @@ class InstantReplayTest : public rwtest::RunningEngineTest {
   void Frame() {
     OSDGraphics::Update(d.state, kDt);
     r.Update(kDt);
-    d.cameraDirector.Update(kDt, kDt, 0);
+    d.cameraDirector.Update(kDt, kDt, 0, d.state);
   }
   // A play of n frames: the ball flies along x, one foot a frame.
   void Play(int n, bool homeRun, float from = 0.0f) {

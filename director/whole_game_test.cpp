@@ -1251,4 +1251,58 @@ TEST(WholeGame, APersonPitchingPressingAtTheWalkScriptsPaceGetsHisPitchAway) {
   }
 }
 
+// The broadcast cuts away between pitches only once nobody has pressed anything for 30 s,
+// and never while the pitch is being chosen or thrown. Seed 3, the home side's controller
+// pitching by the walk script: it pauses while its pitcher waits for the next pitch (pad
+// frame 1370), stays in the pause menu 33 s and resumes; the cameras cut away at once (74,
+// then 75 with the pick) and a press brings the batting view back (76). Then it chooses a
+// pitch (48 at 2660), pauses as long while aiming it and resumes: no cut-away, and the pitch
+// it throws is seen from the batting view.
+TEST(WholeGame, CutAwaysComeBetweenPitchesAfterThirtyIdleSecondsAndNotWhileAPitchIsAimed) {
+  std::string pads;
+  {
+    std::istringstream walk(SampleScript(0, "walk"));
+    std::string line;
+    while (std::getline(walk, line))
+      if (line.empty() || line[0] == '#' || std::atoi(line.c_str()) < 1345) pads += line + "\n";
+  }
+  auto press = [&](int at, int until, const char* buttons) {
+    pads += std::to_string(at) + " buttons 0 " + buttons + "\n" + std::to_string(until) + " buttons 0 none\n";
+  };
+  press(1370, 1372, "start");
+  press(2370, 2372, "start");
+  press(2600, 2602, "cross");
+  press(2660, 2662, "cross l2");
+  press(2680, 2682, "start");
+  press(3680, 3682, "start");
+  press(3800, 3850, "cross l2");
+  const Game g = Play("cut_aways", 3, "--pad home", "KORVO_FRAMES=3900 KORVO_EVENTLOG=1", pads);
+  ASSERT_EQ(g.status, 0) << g.out;
+  std::vector<std::pair<int, int>> events;  // (frame, event) of the camera's and the pause's
+  std::istringstream lines(g.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    int frame = 0, event = 0;
+    if (std::sscanf(line.c_str(), "Event %d %d ", &frame, &event) == 2 &&
+        (event == 22 || event == 23 || (event >= 74 && event <= 76) || event == 48 || event == 49))
+      events.emplace_back(frame, event);
+  }
+  auto first = [&](int event, int from) {
+    for (const auto& [f, e] : events)
+      if (e == event && f >= from) return f;
+    return -1;
+  };
+  const int resumed = first(23, 1370);
+  ASSERT_GE(resumed, 2370) << g.out;
+  EXPECT_EQ(first(74, 0), resumed);
+  EXPECT_EQ(first(75, 0), resumed);
+  EXPECT_EQ(first(76, 0), 2600);
+  const int chosen = first(48, 2600);
+  ASSERT_GE(chosen, 2600) << g.out;
+  const int resumedAiming = first(23, resumed + 1);
+  ASSERT_GE(resumedAiming, 3680) << g.out;
+  EXPECT_GT(first(49, chosen), resumedAiming) << "the aimed pitch was not thrown";
+  EXPECT_EQ(first(74, 2601), -1) << "a cut-away while the pitch was aimed";
+}
+
 }  // namespace

@@ -363,7 +363,7 @@ void ContestProgram_Frame(float frameDt) {
   Game_FrameTime = dt;
   // The time the contest has been played, which the way out reports.
   g_director.gameTime += dt;
-  g_director.cameraDirector.Update(frameDt, dt, g_overlay.paused);
+  g_director.cameraDirector.Update(frameDt, dt, g_overlay.paused, g_director.state);
   g_contestDirector.Update(dt);
   // While the last play is replayed the contest stands still.
   const int replaying = g_instantReplay.kind != 0;

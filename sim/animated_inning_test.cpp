@@ -169,7 +169,7 @@ public:  // the inning is played through these
             pitchInFlight = aimed = false;
         }
         g_director.instantReplay.Update(kDt);
-        g_director.cameraDirector.Update(kDt, kDt, 0);
+        g_director.cameraDirector.Update(kDt, kDt, 0, g_director.state);
         if (!modesInPlay.empty() && modesInPlay.back() != g_director.cameraDirector.mode) {
             modesInPlay.push_back(g_director.cameraDirector.mode);
         }
@@ -371,7 +371,7 @@ TEST_F(AnimatedInningTest, SingleDoublePlayRunAndThirdOut) {
     for (int frame = 0; frame < 60 * 60 && !r.done; ++frame) {
         OSDGraphics::Update(0, kDt);
         r.Update(kDt);
-        g_director.cameraDirector.Update(kDt, kDt, 0);
+        g_director.cameraDirector.Update(kDt, kDt, 0, g_director.state);
         if (r.sequenceStep != 2) continue;
         Matrix4 expected;
         ASSERT_TRUE(InstantReplay::Interpolate(r.ball[r.highlight.take], r.clock, &expected));
