@@ -512,7 +512,9 @@ TEST_F(BatterTest, ComputerSwingsWhenThePitchIsWithinItsLead) {
 TEST_F(BatterTest, SacrificeBuntDecision) {
     struct Case {
         const char* what;
-        int inning, strikes, outs, runnerIndex, lead;
+        int inning, strikes, outs;
+        int runnerIndex;  // the one runner's place on the base path (-1: bases empty)
+        int lead;         // the fielding side's runs minus the batting side's
         int maxThreshold;  // the threshold lies in [0, maxThreshold]
         uint16_t aim;
     } cases[] = {
@@ -521,8 +523,14 @@ TEST_F(BatterTest, SacrificeBuntDecision) {
         {"squeeze", 7, 0, 1, 5, 1, 14, CBatter::kAimSideA},
         {"runner on second", 7, 1, 0, 3, 2, 9, CBatter::kAimSideB},
         {"runner on first", 8, 0, 0, 1, 0, 9, CBatter::kAimSideA},
+        {"runner leading off first", 8, 0, 0, 2, 0, 9, CBatter::kAimSideA},
         {"runner on first, ninth, tied: sure bunt", 9, 0, 0, 1, 0, 0, CBatter::kAimSideA},
         {"three runs behind", 8, 0, 0, 1, 3, 100, 0},
+        {"batting side ahead", 8, 0, 0, 1, -1, 100, 0},
+        {"bases empty", 9, 0, 0, -1, 0, 100, 0},
+        {"one out, runner on first: no sacrifice", 8, 0, 1, 1, 0, 100, 0},
+        {"two outs, runner on third: no squeeze", 8, 0, 2, 5, 0, 100, 0},
+        {"runner on third, two behind: no squeeze", 8, 0, 0, 5, 2, 100, 0},
     };
     for (const Case& c : cases) {
         MatchTest::SetUp();
@@ -532,8 +540,11 @@ TEST_F(BatterTest, SacrificeBuntDecision) {
         Scorer().strikes = c.strikes;
         Scorer().outs = c.outs;
         const bool awayFields = g_playBall.awayTeam.fielding != 0;
-        (awayFields ? Scorer().awayRuns : Scorer().homeRuns) = c.lead;
-        match_test::RunnerPut(Offense(), 3, c.runnerIndex);
+        (awayFields ? Scorer().awayRuns : Scorer().homeRuns) = c.lead > 0 ? c.lead : 0;
+        (awayFields ? Scorer().homeRuns : Scorer().awayRuns) = c.lead < 0 ? -c.lead : 0;
+        if (c.runnerIndex >= 0) {
+            match_test::RunnerPut(Offense(), 3, c.runnerIndex);
+        }
         g_gameFlowMan.batterWord = 0;
         g_director.state = 7;
         b->buntDecided = 0;
