@@ -50,12 +50,14 @@ class DebugLines {
   // The whole lines written since the last call.
   std::vector<std::string> Take() {
     std::vector<std::string> lines;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return lines;
-    in.seekg(at_);
+    // Kept open: a test that steps the game reads after every step.
+    if (!in_.is_open()) in_.open(path_, std::ios::binary);
+    if (!in_.is_open()) return lines;  // no line written yet
+    in_.clear();
+    in_.seekg(at_);
     std::string line;
-    while (std::getline(in, line)) {
-      if (in.eof()) break;  // a line still being written: left for the next call
+    while (std::getline(in_, line)) {
+      if (in_.eof()) break;  // a line still being written: left for the next call
       at_ += static_cast<std::streamoff>(line.size() + 1);
       lines.push_back(line);
     }
@@ -70,6 +72,7 @@ class DebugLines {
 
  private:
   std::string path_;
+  std::ifstream in_;
   std::streamoff at_ = 0;
 };
 
