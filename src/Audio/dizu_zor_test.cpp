@@ -10,6 +10,7 @@
 #include "core/event_man.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/audio_test_disc.h"
+#include "src/Audio/debug_log_testkit.h"
 #include "src/Audio/sound_man.h"
 #include "tools/speech_project.h"
 #include "tools/swad_writer.h"
@@ -291,10 +292,12 @@ class DizuProjectTest : public ::testing::Test {
     ASSERT_EQ(SoundMan::ReadSWADFile("SOUND\\ZORGAME.SWD"), 1);
     GetCapturedStdout();
   }
+  // What the load printed, then its debug lines.
   int Load(DIZU_Zor& z, int version, std::string* out) {
+    audio_test::DebugLines debug;
     CaptureStdout();
     const int r = z.LoadProject(1, 8, 100, nullptr, 4, 34, "cdrom0:\\SOUND\\T.SKX;1", "SOUND\\T.CTL", version);
-    *out = GetCapturedStdout();
+    *out = GetCapturedStdout() + debug.Text();
     return r;
   }
   std::string disc_;
@@ -384,12 +387,13 @@ TEST_F(DizuProjectTest, AProjectWithoutASampleTablePlaysNothing) {
 TEST_F(DizuProjectTest, AMissingSampleFileOrControlFileFailsTheLoad) {
   Disc(kSmall);
   DIZU_Zor z;
+  audio_test::DebugLines debug;
   CaptureStdout();
   testing::internal::CaptureStderr();
   EXPECT_EQ(z.LoadProject(1, 8, 100, nullptr, 4, 34, "cdrom0:\\SOUND\\NONE.SKX;1", "SOUND\\T.CTL", 5), 0);
   EXPECT_EQ(z.LoadProject(1, 8, 100, nullptr, 4, 34, "cdrom0:\\SOUND\\T.SKX;1", "SOUND\\NONE.CTL", 5), 0);
   const std::string err = testing::internal::GetCapturedStderr();
-  const std::string out = GetCapturedStdout();
+  const std::string out = GetCapturedStdout() + debug.Text();
   EXPECT_NE(err.find("has no whole SOUND\\NONE.SKX: what that speech project says is not heard\n"), std::string::npos)
       << err;
   EXPECT_NE(err.find("has no whole SOUND\\NONE.CTL: what that speech project says is not heard\n"), std::string::npos)

@@ -47,7 +47,7 @@ State g_state;
 uint8_t* Settings() { return LowMem_Settings(); }
 int Setting(int n) { return Settings() ? Settings()[n] : 0; }
 void Say(int event, std::initializer_list<int32_t> words, int player = -1) {
-  SpeechSay(Project(), g_state.requestLog, event, words, "MUSIC", player);
+  SpeechSay(Project(), event, words, "MUSIC", player);
 }
 
 int NextTrack() {

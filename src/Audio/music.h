@@ -4,7 +4,6 @@
 // music submixes. The game audio starts, steps and stops it.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "src/Audio/dizu_zor.h"
 #include "src/Audio/speech_request.h"
@@ -22,7 +21,6 @@ struct State {
   int32_t subscribed = 0;
   int32_t inning = 1, topHalf = 1;
   int32_t fading = 0, menuMusic = 0;
-  std::vector<SpeechRequest>* requestLog = nullptr;  // tests
 };
 State& StateGet();
 DIZU_Music& Project();

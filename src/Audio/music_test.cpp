@@ -11,6 +11,7 @@
 
 namespace {
 
+using audio_test::LoggedRequest;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -18,7 +19,6 @@ class MusicTest : public audio_test::VoicesTest {
  protected:
   void SetUp() override {
     VoicesTest::SetUp();
-    Music::StateGet().requestLog = &log_;
     Music::Init();
     CaptureStdout();
     const int loaded = Music::Load();
@@ -27,7 +27,6 @@ class MusicTest : public audio_test::VoicesTest {
   }
   void TearDown() override {
     Music::DeInit();
-    Music::StateGet().requestLog = nullptr;
     VoicesTest::TearDown();
   }
   void Step() {
@@ -35,17 +34,13 @@ class MusicTest : public audio_test::VoicesTest {
     Music::Update();
     snd_Poll();
   }
-  std::vector<SpeechRequest> Take() {
-    std::vector<SpeechRequest> out;
-    out.swap(log_);
-    return out;
-  }
+  std::vector<LoggedRequest> Take() { return log_.Take(); }
 };
 
 TEST_F(MusicTest, FrontEndTracksCycleUntilEvent4) {
   LowMem_Settings()[93] = 2;
   Music::OnEvent(3, nullptr);
-  std::vector<SpeechRequest> r = Take();
+  std::vector<LoggedRequest> r = Take();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].event, 8);
   EXPECT_EQ(r[0].words, std::vector<int32_t>{3});
@@ -56,7 +51,7 @@ TEST_F(MusicTest, FrontEndTracksCycleUntilEvent4) {
   std::vector<int32_t> tracks;
   for (int i = 0; i < 6 && tracks.size() < 2; ++i) {
     Step();
-    for (const SpeechRequest& q : Take()) {
+    for (const LoggedRequest& q : Take()) {
       EXPECT_EQ(q.event, 0);
       tracks.push_back(q.words[0]);
     }
@@ -85,7 +80,7 @@ TEST_F(MusicTest, APitchFadesOverTheLongerTimeAndTheGameStartAtOnce) {
     t_.Take(0);
     Music::OnEvent(c.event, nullptr);
     std::vector<int> asked;
-    for (const SpeechRequest& q : Take()) asked.push_back(q.event);
+    for (const LoggedRequest& q : Take()) asked.push_back(q.event);
     EXPECT_EQ(asked, c.requests);
     EXPECT_EQ(Music::Project().QueueLengthGet(0), static_cast<int>(c.requests.size()));
     const std::vector<std::vector<int32_t>> fades = t_.Take(34);
@@ -113,7 +108,7 @@ TEST_F(MusicTest, InningMusicSetAndBatterClass) {
     const int32_t half[2] = {c.inning, c.top};
     Music::OnEvent(14, half);
     Music::OnEvent(16, nullptr);
-    const std::vector<SpeechRequest> r = Take();
+    const std::vector<LoggedRequest> r = Take();
     EXPECT_EQ(r.size(), c.asked ? 1u : 0u) << c.inning << " " << c.top;
     if (!r.empty()) { EXPECT_EQ(r[0].event, 2); }
     Music::Project().FlushRow(0);

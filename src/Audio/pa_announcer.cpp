@@ -28,7 +28,7 @@ int SpeechIdOf(int player) {
   return p ? static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName)) : -2;
 }
 void Say(int event, std::initializer_list<int32_t> words, int player = -1) {
-  SpeechSay(Project(), g_state.requestLog, event, words, "PA", player);
+  SpeechSay(Project(), event, words, "PA", player);
 }
 
 int OnLoad(int, const void*, uint64_t) {

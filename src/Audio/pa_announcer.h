@@ -4,7 +4,6 @@
 // crowd's announcer submix; the game audio starts, steps and stops it.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "core/debug_menu.h"
 #include "src/Audio/dizu_zor.h"
@@ -19,7 +18,6 @@ struct State {
   int64_t idleDue = 0;  // milliseconds; 0 not scheduled
   int32_t suppressIdle = 0, cameraWindow = 0, pauseWindow = 0;
   DebugMenu* tuningPage = nullptr;  // "Audio PA Announcer", built on the first event 88
-  std::vector<SpeechRequest>* requestLog = nullptr;  // tests
 };
 State& StateGet();
 DIZU_Zor& Project();

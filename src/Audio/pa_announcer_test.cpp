@@ -17,6 +17,7 @@
 
 namespace {
 
+using audio_test::LoggedRequest;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -24,7 +25,6 @@ class PaAnnouncerTest : public audio_test::VoicesTest {
  protected:
   void SetUp() override {
     VoicesTest::SetUp();
-    PA::StateGet().requestLog = &log_;
     PA::Init(0);
     CaptureStdout();
     const int loaded = PA::Load();
@@ -34,9 +34,7 @@ class PaAnnouncerTest : public audio_test::VoicesTest {
   }
   void TearDown() override {
     PA::DeInit();
-    PA::StateGet().requestLog = nullptr;
     Music::DeInit();
-    Music::StateGet().requestLog = nullptr;
     VoicesTest::TearDown();
   }
   // Steps the announcer every 100 ms for `ms`; the times (ms) of its idle announcements.
@@ -47,10 +45,9 @@ class PaAnnouncerTest : public audio_test::VoicesTest {
       Music::Update();
       PA::Update();
       snd_Poll();
-      for (const SpeechRequest& r : log_) {
-        if (r.event == 0) at.push_back(SoundMan::NowMsec());
+      for (const LoggedRequest& r : log_.Take()) {
+        if (r.who == "PA" && r.event == 0) at.push_back(SoundMan::NowMsec());
       }
-      log_.clear();
     }
     return at;
   }
@@ -82,7 +79,6 @@ TEST_F(PaAnnouncerTest, IdleAnnouncementsComeOnlyInsideAWindow) {
 
 TEST_F(PaAnnouncerTest, AnAnnouncementDueWhileMusicPlaysWaitsForIt) {
   CaptureStdout();
-  Music::StateGet().requestLog = &log_;
   Music::Init();
   ASSERT_EQ(Music::Load(), 1);
   GetCapturedStdout();
@@ -185,7 +181,6 @@ TEST_F(PaAnnouncerTest, TheTuningPageKeepsTheIdleTimesAtZeroOrMore) {
 TEST_F(PaAnnouncerTest, AQueuedChantWaitsWhileTheMusicOrTheAnnouncerSpeaks) {
   GameCrowdSound& crowd = *GameCrowdSound::Instance();
   CaptureStdout();
-  Music::StateGet().requestLog = &log_;
   Music::Init();
   const int musicLoaded = Music::Load();
   crowd.chantsLoaded = crowd.chants.LoadProject(1, 3, 30, nullptr, 4, SUBMIX_CROWD_CHANTS,

@@ -374,7 +374,6 @@ int PlayByPlay::Say(int event, std::initializer_list<int32_t> words, int after) 
 }
 
 int PlayByPlay::SayWords(int event, const int32_t* words, int count, int after) {
-  if (requestLog) requestLog->push_back({event, count * 4, std::vector<int32_t>(words, words + count)});
   if (!projectLoaded) return event;
   const int handle = primary.Request(0, event, words, count * 4, after);
   RequestNote(event, words, count, after, handle);
@@ -382,7 +381,6 @@ int PlayByPlay::SayWords(int event, const int32_t* words, int count, int after) 
 }
 
 int PlayByPlay::SayNothing(int event, int after) {
-  if (requestLog) requestLog->push_back({event, 1, {}});
   const uint8_t none = 0;
   if (!projectLoaded) return event;
   const int handle = primary.Request(0, event, &none, 1, after);

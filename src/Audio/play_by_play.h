@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
-#include <vector>
 
 #include "core/vector_math.h"
 #include "src/Audio/dizu_zor.h"
@@ -63,13 +62,6 @@ class PlayByPlay {
   // The home-run contest program's own calls at the batter's turn at the plate (event 47)
   // and at the end of a play (event 15); without one the contest says nothing then.
   void (*contestCall)(int event, const void* payload) = nullptr;
-
-  // Every request made, when a test asks for it.
-  struct LoggedRequest {
-    int event, bytes;
-    std::vector<int32_t> words;
-  };
-  std::vector<LoggedRequest>* requestLog = nullptr;
 
   DIZU_PXP primary, secondary;
   int projectLoaded = 0;

@@ -33,6 +33,7 @@
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/pxp_codes.h"
 #include "src/Audio/sound_man.h"
+#include "src/Audio/debug_log_testkit.h"
 #include "tools/league_writer.h"
 #include "tools/speech_project.h"
 #include "tools/speech_sets.h"
@@ -41,6 +42,7 @@
 namespace {
 
 using testing::internal::CaptureStdout;
+using audio_test::LoggedRequest;
 using testing::internal::GetCapturedStdout;
 
 struct Built {
@@ -110,14 +112,9 @@ class PlayByPlayTest : public ::testing::Test {
     p_.projectLoaded = p_.LoadProjects();
     GetCapturedStdout();
     ASSERT_EQ(p_.projectLoaded, 1);
-    p_.requestLog = &log_;
+    log_.clear();  // from here on: the requests the test asks for
   }
-  std::vector<int> Events() {
-    std::vector<int> out;
-    for (const PlayByPlay::LoggedRequest& r : log_) out.push_back(r.event);
-    log_.clear();
-    return out;
-  }
+  std::vector<int> Events() { return log_.Events(); }
   bool Queued(int event) {
     // A queued event is found by cancelling it: the queue shrinks.
     const int before = p_.primary.QueueLengthGet(0);
@@ -126,7 +123,7 @@ class PlayByPlayTest : public ::testing::Test {
   }
   static std::string* disc_;
   PlayByPlay p_;
-  std::vector<PlayByPlay::LoggedRequest> log_;
+  audio_test::SpeechLog log_{"PXP"};
 };
 std::string* PlayByPlayTest::disc_ = nullptr;
 
@@ -306,7 +303,7 @@ TEST_F(PlayByPlayTest, LeftAndRightHandedBattersAgainstLeftAndRightHandedPitcher
   ASSERT_EQ(AudioQuery::BatterGet(), batter);
 
   auto find = [&](int event) -> std::vector<int32_t> {
-    for (const PlayByPlay::LoggedRequest& r : log_) {
+    for (const LoggedRequest& r : log_) {
       if (r.event == event) return r.words;
     }
     ADD_FAILURE() << "no request " << event;
@@ -427,7 +424,7 @@ TEST_F(PlayByPlayTest, AWalkWithTheBasesLoaded) {
     g_playBall.scorer.homeRuns = c.homeRuns;
     if (c.going) p_.running[6] = PlayByPlay::RunningRecord{2, 3, -1, 0, 0, 0, 0.0f};
     p_.OnEvent(29, nullptr);
-    const std::vector<PlayByPlay::LoggedRequest> said = log_;
+    const std::vector<LoggedRequest> said = log_.all();
     EXPECT_EQ(Events(), c.events) << c.inning << " " << c.going;
     if (c.events.size() == 2) {
       EXPECT_EQ(said[0].words[0], 1) << "bases loaded";
@@ -664,10 +661,11 @@ TEST_F(PlayByPlayTest, AGameEndingStrikeoutNamesTheNoHitter) {
 
 TEST_F(PlayByPlayTest, ReplaysAndTheirReasons) {
   Load();
+  audio_test::DebugLines debug;
   CaptureStdout();
   p_.OnEvent(96, std::vector<int32_t>{0, 0, 0, 12}.data());
   p_.OnEvent(96, std::vector<int32_t>{0, 0, 0, 13}.data());
-  const std::string out = GetCapturedStdout();
+  const std::string out = GetCapturedStdout() + debug.Text();
   EXPECT_EQ(out, "PlayByPlay::ReplayHandler() - Unhandled replayReason: replayReasonDoublePlay\n"
                  "PlayByPlay::ReplayHandler() - Unhandled replayReason: 13\n");
   EXPECT_TRUE(Events().empty());
@@ -758,8 +756,8 @@ TEST_F(PlayByPlayTest, EveryRequestFitsTheSampleProject) {
   p_.AnnounceLineupBatter(2, 0);
   GetCapturedStdout();
   std::set<int> seen;
-  for (const PlayByPlay::LoggedRequest& r : log_) {
-    EXPECT_EQ(r.bytes >> 2, tools::SpeechEventParams(r.event)) << "event " << r.event << " with " << r.bytes << " bytes";
+  for (const LoggedRequest& r : log_) {
+    EXPECT_EQ(static_cast<int>(r.words.size()), tools::SpeechEventParams(r.event)) << "event " << r.event;
     seen.insert(r.event);
   }
   EXPECT_GT(seen.size(), 30u);
@@ -799,21 +797,20 @@ TEST_F(PlayByPlayTest, AScriptedHomeRunContest) {
     const float a = (g + 45.0f) / 57.29578f;
     post(37, {foul, homeRun, f(h.x - feet * std::cos(a)), 0, f(h.z - feet * std::sin(a)), kind, 0, f(flight)});
   };
-  std::vector<PlayByPlay::LoggedRequest> all;
+  std::vector<LoggedRequest> all;
   auto said = [&] {
-    std::vector<PlayByPlay::LoggedRequest> r = log_;
-    all.insert(all.end(), log_.begin(), log_.end());
-    log_.clear();
+    std::vector<LoggedRequest> r = log_.Take();
+    all.insert(all.end(), r.begin(), r.end());
     return r;
   };
   auto events = [&] {
     std::vector<int> e;
-    for (const PlayByPlay::LoggedRequest& r : said()) e.push_back(r.event);
+    for (const LoggedRequest& r : said()) e.push_back(r.event);
     return e;
   };
 
   post(11, {});
-  std::vector<PlayByPlay::LoggedRequest> r = said();
+  std::vector<LoggedRequest> r = said();
   ASSERT_EQ(r.size(), 5u);
   EXPECT_EQ(r[0].event, 0);
   EXPECT_EQ(r[0].words, (std::vector<int32_t>{0, 0, TeamSpeechId(0), TeamSpeechId(1), 4, -2, 0, 0}));
@@ -915,8 +912,8 @@ TEST_F(PlayByPlayTest, AScriptedHomeRunContest) {
   p_.DeInit();
   const std::string out = GetCapturedStdout();
   EXPECT_NE(out.find("(PlayByPlay::PitchSelectedHandler)"), std::string::npos);
-  for (const PlayByPlay::LoggedRequest& q : all) {
-    EXPECT_EQ(q.bytes >> 2, tools::SpeechEventParams(q.event)) << "event " << q.event << " with " << q.bytes << " bytes";
+  for (const LoggedRequest& q : all) {
+    EXPECT_EQ(static_cast<int>(q.words.size()), tools::SpeechEventParams(q.event)) << "event " << q.event;
   }
   LowMem_Settings()[1] = 5;
   g_playBall.scorer.outs = 0;
@@ -981,8 +978,8 @@ TEST_F(PlayByPlayTest, TheContestProgramSpeaksAtTheTurnAndThePlaysEnd) {
   } requests[] = {{79, {1, 1}}, {105, {1, 0, 0}}, {81, {3, 4}}, {83, {1, 3, 0, 2, 0}}};
   for (const auto& q : requests) p_.SayWords(q.event, q.words.data(), int(q.words.size()), -1);
   ASSERT_EQ(log_.size(), 4u);
-  for (const PlayByPlay::LoggedRequest& q : log_) {
-    EXPECT_EQ(q.bytes >> 2, tools::SpeechEventParams(q.event)) << "event " << q.event;
+  for (const LoggedRequest& q : log_) {
+    EXPECT_EQ(static_cast<int>(q.words.size()), tools::SpeechEventParams(q.event)) << "event " << q.event;
   }
   EXPECT_EQ(log_[1].words, (std::vector<int32_t>{1, 0, 0}));
 
@@ -1319,9 +1316,12 @@ TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {
   Load();
   p_.primary.EpochSet(9);
   p_.primary.SampleMarksSet(5, 1);
+  // What each step printed, then its debug lines.
+  audio_test::DebugLines debug;
+  auto said = [&] { return GetCapturedStdout() + debug.Text(); };
   CaptureStdout();
   PlayByPlay::StoreSaveData(&p_.primary);
-  const std::string stored = GetCapturedStdout();
+  const std::string stored = said();
   const int size = p_.primary.HistorySizeGet();
   EXPECT_NE(stored.find("PXP Save size: " + std::to_string(size + 8) + "\n"), std::string::npos);
   int32_t head[2];
@@ -1332,9 +1332,10 @@ TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {
   p_.secondary.UnloadProject();
   p_.projectLoaded = 0;
   Load();
+  debug.Take();  // the load's own lines
   CaptureStdout();
   PlayByPlay::RestoreSaveData(&p_.primary);
-  EXPECT_EQ(GetCapturedStdout(), "PXP DIZU Restore OK!\n");
+  EXPECT_EQ(said(), "PXP DIZU Restore OK!\n");
   EXPECT_EQ(p_.primary.EpochGet(), 9);
   EXPECT_EQ(p_.primary.SampleMarksGet(5) & 1, 1);
   // One flipped bit: refused, nothing changes.
@@ -1345,14 +1346,14 @@ TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {
   p_.primary.EpochSet(2);
   CaptureStdout();
   PlayByPlay::RestoreSaveData(&p_.primary);
-  EXPECT_EQ(GetCapturedStdout(), " PXP DIZU Restore Failed!\n");
+  EXPECT_EQ(said(), " PXP DIZU Restore Failed!\n");
   EXPECT_EQ(p_.primary.EpochGet(), 2);
   // Another record in its place: the first word says so.
   const int32_t other = 46;
   ASSERT_TRUE(plat::SoundMemoryWrite(0x80000, &other, 4));
   CaptureStdout();
   PlayByPlay::RestoreSaveData(&p_.primary);
-  EXPECT_EQ(GetCapturedStdout(), "PXP DIZU Restore version mismatch - skipping restore.\n");
+  EXPECT_EQ(said(), "PXP DIZU Restore version mismatch - skipping restore.\n");
 }
 
 // A project of 16 samples and 3 selectors parks 37 bytes and moves 48.
@@ -1375,9 +1376,10 @@ TEST(PlayByPlayHistory, SixteenSamplesThreeSelectorsMoveFortyEightBytes) {
   EXPECT_EQ(p.HistorySizeGet(), 37);
   std::vector<uint8_t> fill(64, 0x11);
   ASSERT_TRUE(plat::SoundMemoryWrite(0x80000, fill.data(), fill.size()));
+  audio_test::DebugLines debug;
   CaptureStdout();
   PlayByPlay::StoreSaveData(&p);
-  EXPECT_NE(GetCapturedStdout().find("PXP Save size: 45\n"), std::string::npos);
+  EXPECT_NE((GetCapturedStdout() + debug.Text()).find("PXP Save size: 45\n"), std::string::npos);
   uint8_t after[64];
   ASSERT_TRUE(plat::SoundMemoryRead(0x80000, after, 64));
   EXPECT_EQ(after[45], 203);  // the rounding comes from the staging buffer

@@ -12,6 +12,7 @@
 #include "platform/sound/sound_format.h"
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/audio_tuning.h"
+#include "src/Audio/debug_log_testkit.h"
 #include "tools/sound_set.h"
 #include "tools/swad_writer.h"
 
@@ -35,17 +36,19 @@ class SoundManTest : public ::testing::Test {
     plat::DiscUseImage(nullptr);
     if (!disc_.empty()) std::filesystem::remove(disc_);
   }
-  // Starts the game set on a disc with `container` and `extra` files; returns the output.
+  // Starts the game set on a disc with `container` and `extra` files; returns what it
+  // printed, then its debug lines.
   std::string Load(const std::vector<uint8_t>& container,
                    std::vector<std::pair<std::string, std::vector<uint8_t>>> extra = {}) {
     extra.push_back({"SOUND/ZORGAME.SWD", container});
     disc_ = audio_test::UseDisc("sm", extra);
+    audio_test::DebugLines debug;
     CaptureStdout();
     EXPECT_EQ(SoundMan::Init(1), 1);
     SoundMan::LoadAudioSet();
     for (int i = 0; i < 100 && !SoundMan::LoadAudioSetDone(); ++i) {
     }
-    return GetCapturedStdout();
+    return GetCapturedStdout() + debug.Text();
   }
   std::string disc_;
 };
@@ -138,6 +141,7 @@ TEST_F(SoundManTest, BanksLoadFromTheContainerOrByPathAndWaitForTheDisc) {
   std::vector<uint8_t> loose = SmallBank("crowd");
   disc_ = audio_test::UseDisc("sm2", {{"SOUND/ZORGAME.SWD", GameContainer({}, "Sound\\crowd.bnk")},
                                       {"SOUND/CROWD.BNK", loose}});
+  audio_test::DebugLines debug;
   CaptureStdout();
   ASSERT_EQ(SoundMan::Init(1), 1);
   SoundMan::LoadAudioSet();
@@ -149,10 +153,10 @@ TEST_F(SoundManTest, BanksLoadFromTheContainerOrByPathAndWaitForTheDisc) {
   cdSemaphore::Release(1);
   int polls = 0;
   while (!SoundMan::LoadAudioSetDone() && polls < 100) ++polls;
-  const std::string out = GetCapturedStdout();
-  EXPECT_NE(out.find("File not found in SWD: Sound\\crowd.bnk\nLoading : cdrom0:\\SOUND\\CROWD.BNK;1"),
-            std::string::npos)
-      << out;
+  // The container is asked first (a debug line), then the bank's own file.
+  const std::string out = GetCapturedStdout(), lines = debug.Text();
+  EXPECT_NE(lines.find("File not found in SWD: Sound\\crowd.bnk\n"), std::string::npos) << lines;
+  EXPECT_NE(out.find("Loading : cdrom0:\\SOUND\\CROWD.BNK;1\n"), std::string::npos) << out;
   for (int s = 0; s < 3; ++s) EXPECT_EQ(SoundMan::Slot(s)->status, SoundMan::kLoaded) << s;
   EXPECT_EQ(cdSemaphore::Owner(), 0) << "released when the set is ready";
 }
@@ -194,20 +198,21 @@ TEST_F(SoundManTest, ContainerFilesAreServedOnlyFromTheResidentPart) {
   Load(GameContainer(tools::SoundSetTuning()));
   size_t size = 0;
   int allocated = 1;
+  audio_test::DebugLines debug;
   CaptureStdout();
   EXPECT_NE(SoundMan::ReadFile("sound\\zoraudio.tun", &size, &allocated, 0, 0, nullptr), nullptr);
   EXPECT_EQ(size, 388u);
   EXPECT_EQ(allocated, 0);
   EXPECT_EQ(SoundMan::ReadFile("Sound\\gamefx.bnk", &size, &allocated, 0, 0, nullptr), nullptr) << "not resident";
   EXPECT_EQ(SoundMan::ReadFile("nothing", &size, &allocated, 0, 0, nullptr), nullptr);
-  const std::string out = GetCapturedStdout();
+  const std::string out = GetCapturedStdout() + debug.Text();
   EXPECT_NE(out.find("File not resident in SWD: Sound\\gamefx.bnk"), std::string::npos);
   EXPECT_NE(out.find("File not found in SWD: nothing"), std::string::npos);
   EXPECT_DEATH(SoundMan::ReadFile("SOUND\\ZORAUDIO.TUN", &size, &allocated, 10, 380, nullptr), "past EOF");
   CaptureStdout();
   EXPECT_EQ(SoundMan::ReadDeviceFile("cdrom0:\\NOPE.BIN;1", &size, &allocated, 0, 0, nullptr, 0), nullptr)
       << "a missing file gives up after a few attempts";
-  EXPECT_NE(GetCapturedStdout().find("giving up"), std::string::npos);
+  EXPECT_NE((GetCapturedStdout() + debug.Text()).find("giving up"), std::string::npos);
 }
 
 }  // namespace

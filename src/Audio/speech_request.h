@@ -1,13 +1,12 @@
 // What the announcer, the music and the umpire share: one speech request on a project's
-// row 0 (request argument -1) whose words are the speech event's parameters (a test may
-// keep a log of every request made), a payload's words, their event subscriptions, and the
-// announcer's and the music's life with their project.
+// row 0 (request argument -1) whose words are the speech event's parameters, a payload's
+// words, their event subscriptions, and the announcer's and the music's life with their
+// project.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
 #include "core/event_man.h"
 #include "core/league_data.h"
@@ -16,11 +15,6 @@
 #include "platform/settings.h"
 #include "src/Audio/dizu.h"
 #include "src/Audio/dizu_zor.h"
-
-struct SpeechRequest {
-  int event;
-  std::vector<int32_t> words;
-};
 
 // Each request is also a debug line, "WHO request EVENT {WORDS}" (who: "PA", "MUSIC",
 // "UMPIRE", "CHANT", "YELL"), as the commentary's are: only to a debug log file, never to the
@@ -41,9 +35,7 @@ inline void SpeechNote(const char* who, int event, std::initializer_list<int32_t
   plat::DebugPrint("%s", text);
 }
 
-inline void SpeechSay(DIZU& project, std::vector<SpeechRequest>* log, int event, std::initializer_list<int32_t> words,
-                      const char* who, int player = -1) {
-  if (log) log->push_back({event, std::vector<int32_t>(words)});
+inline void SpeechSay(DIZU& project, int event, std::initializer_list<int32_t> words, const char* who, int player = -1) {
   SpeechNote(who, event, words, player);
   const uint8_t none[4] = {};
   // An event without parameters still sends its (empty) word list: one byte, no word.
@@ -85,13 +77,11 @@ void SpeechUnsubscribe(const int (&events)[N], EventHandler handler) {
 }
 
 // The announcer's and the music's life: the project loads when the sound set asks (event
-// 89), the handlers listen only while it is loaded, and a restart keeps a test's request
-// log. `State` has `loaded`, `subscribed` and `requestLog`.
+// 89), the handlers listen only while it is loaded, and a restart begins from a fresh state.
+// `State` has `loaded` and `subscribed`.
 template <class State>
 void SpeechLifeInit(State& s, EventHandler onLoad, bool waitForLoad) {
-  std::vector<SpeechRequest>* log = s.requestLog;
   s = State{};
-  s.requestLog = log;
   if (!waitForLoad) return;
   EventMan::Subscribe(89, onLoad, 0, 2);
   s.subscribed = 1;

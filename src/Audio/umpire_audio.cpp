@@ -95,7 +95,7 @@ void UmpireAudio::Call(int call, int slot) {
   if (iopBuffer) {
     PlayCall(slot);
   } else {
-    SpeechSay(*this, requestLog, 0, {call}, "UMPIRE");
+    SpeechSay(*this, 0, {call}, "UMPIRE");
   }
 }
 
@@ -190,7 +190,7 @@ void UmpireAudio::UpdateDataStates() {
     switch (s.state) {
       case kChoose: {
         const int32_t call = kCallOfSlot[i];
-        SpeechSay(*this, requestLog, 0, {call}, "UMPIRE");
+        SpeechSay(*this, 0, {call}, "UMPIRE");
         chosenSize = chosenOffset = 0;
         ServiceRow(0, 0);
         if (chosenSize == 0) {

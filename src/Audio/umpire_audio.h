@@ -5,7 +5,6 @@
 // slot is refilled with a new choice.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "core/debug_menu.h"
 #include "src/Audio/dizu_zor.h"
@@ -51,7 +50,6 @@ class UmpireAudio : public DIZU_Zor {
   Slot slots[kSlots] = {};
   DebugMenu* tuningPage = nullptr;  // "Audio Umpire" (no lines), built on the first event 88
   int32_t subscribed = 0;
-  std::vector<SpeechRequest>* requestLog = nullptr;  // tests: calls asked of the sequencer
 
  private:
   void Call(int call, int slot);

@@ -30,7 +30,6 @@ class UmpireAudioTest : public audio_test::VoicesTest {
   void SetUp() override {
     VoicesTest::SetUp();
     g_playBall.scorer.balls = g_playBall.scorer.strikes = 0;
-    u_.requestLog = &log_;
   }
   void TearDown() override {
     u_.DeInit();

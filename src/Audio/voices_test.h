@@ -1,6 +1,7 @@
 // The test suites of the announcer, the music and the umpire: the sample disc's PA,
 // UMPIRE and MUSIC projects (tone samples) on a test disc, a driver that answers at once,
-// virtual time from 0 and the default tuning.
+// virtual time from 0, the default tuning, and the requests the three voices write to the
+// debug log.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/sound_man.h"
-#include "src/Audio/speech_request.h"
+#include "src/Audio/debug_log_testkit.h"
 #include "tools/league_writer.h"
 
 namespace audio_test {
@@ -58,15 +59,10 @@ class VoicesTest : public ::testing::Test {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(read, 1);
   }
-  std::vector<int> Events() {
-    std::vector<int> out;
-    for (const SpeechRequest& r : log_) out.push_back(r.event);
-    log_.clear();
-    return out;
-  }
+  std::vector<int> Events() { return log_.Events(); }
   static inline std::string* disc_ = nullptr;
   RecordingTransport t_;
-  std::vector<SpeechRequest> log_;
+  SpeechLog log_{"PA", "MUSIC", "UMPIRE"};
 };
 
 }  // namespace audio_test
