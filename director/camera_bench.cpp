@@ -49,7 +49,7 @@ void BM_CamerasOneFrameInPlay(benchmark::State& state) {
     }
     world.t += kDt;
     replay.Update(kDt);
-    cameras.Update(kDt, kDt, 0);
+    cameras.Update(kDt, kDt, 0, 0);
     const CPhysic8d& o = cameras.rig.outputFollower;
     benchmark::DoNotOptimize(CameraDirector::FrameRows(o.eyePoint.GetValue(), o.target.GetValue(), o.pushIn.value, rows));
     ++frame;
