@@ -235,6 +235,27 @@ class OverlayScreens : public OverlayToolkit {
     return plain;
   }
   int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
+  // What the screen shows, read from the managers as they draw it.
+  // The live strings whose text without markup is `text` (in font `font` when not -1).
+  std::vector<int> StringsOf(const std::string& text, int font = -1) {
+    std::vector<int> found;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+      if (fonts_.Live(s) && (font < 0 || fonts_.strings[s].font == font) && PlainTextOf(s) == text) found.push_back(s);
+    return found;
+  }
+  // The one live string showing `text`; -1 when there is none or more than one.
+  int StringOf(const std::string& text, int font = -1) {
+    const std::vector<int> found = StringsOf(text, font);
+    return found.size() == 1 ? found[0] : -1;
+  }
+  // Whether the string has ended its fade.
+  bool FadeDone(int s) { return fonts_.Live(s) && !(fonts_.strings[s].mover.flags & FeMover::kFading); }
+  // A live overlay model of the number; -1 when there is none.
+  int ClumpOf(int model) {
+    for (int c = 0; c < FeClumpMan::kSlots; ++c)
+      if ((clumps_->slots[c].flags & FeClumpObject::kInUse) && clumps_->slots[c].modelNumber == model) return c;
+    return -1;
+  }
   // The button bar's words glide over the field on a dark strip, from edge to edge, behind
   // them and round their line (the button pictures sit 4 below it); they read on it. The
   // strip's box, -1 when there is none.
