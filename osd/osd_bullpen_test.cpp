@@ -301,7 +301,7 @@ TEST_F(Bullpen, PitchingChangesAreRefusedWithTheirMessages) {
     EXPECT_EQ(world_.substitutionCount, 0);
     EXPECT_EQ(LowMem_GameTeam(1)->roster.PlayerInGroup(0, 0), kHomeStarter);
     Frame(kTriangle);
-    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU && OsdPauseMenuGet().state == 1; }));
+    ASSERT_TRUE(Until([&] { return MenuReady(); }));
     Frame(kTriangle);
     ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }));
   }

@@ -228,7 +228,7 @@ TEST_F(Lineup, RefusedChoicesChangeNothing) {
     EXPECT_EQ(Home().PlayerInGroup(1, 0), kBench);
     if (L.state == 3) Frame(kTriangle);
     Frame(kTriangle);
-    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU && OsdPauseMenuGet().state == 1; }));
+    ASSERT_TRUE(Until([&] { return MenuReady(); }));
     Frame(kTriangle);
     ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }));
   }

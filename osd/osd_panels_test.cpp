@@ -4,6 +4,7 @@
 // and the count panel drawn through the overlay camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -420,7 +421,7 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   EXPECT_EQ(OSDGraphics::menuController, 1);
   EXPECT_EQ(OSDGraphics::pauseWord, 1);
   for (int f = 0; f < 20; ++f) Frame();
-  ASSERT_EQ(OsdPauseMenuGet().state, 1);
+  ASSERT_TRUE(MenuReady());
   // The button bar's words read on their dark strip.
   const int strip = ExpectButtonWordsOnStrip();
   ASSERT_GE(strip, 0);
@@ -455,7 +456,7 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   while (OSDGraphics::PauseMenuSelectionGet() != 12) press(0, 0x4000);
   g_closed.clear();
   press(0, 0x40);
-  EXPECT_EQ(OsdPauseMenuGet().state, 5);
+  EXPECT_NE(message_.state, 0) << "asked first";
   for (int f = 0; f < 40; ++f) Frame();
   press(0, 0x40);
   for (int f = 0; f < 120 && OSDGraphics::screen != OSD_SCREEN_IN_PLAY; ++f) Frame();
@@ -477,18 +478,23 @@ TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
   for (const auto& c : cases) {
     world_.directorState = c.directorState, world_.replayAvailable = c.replay, world_.ballHeld = c.held;
     OSDGraphics::PauseMenuOpen(0);
-    std::vector<int> greyed;
-    for (int i = 0; i < OsdPauseMenu::kItems; ++i)
-      if (!OsdPauseMenuGet().enabled[i]) greyed.push_back(i);
-    EXPECT_EQ(greyed, c.greyed) << c.directorState;
-    // Over the items' opaque plates every item reads at 4.5 or more once the words have faded
-    // in; a greyed one in a dimmer white.
+    // Once the words have faded in, a greyed item's read at part strength.
     for (int f = 0; f < 20; ++f) Frame();
+    std::vector<int> greyed;
+    for (int i = 0; i < OsdPauseMenu::kItems; ++i) {
+      ASSERT_GE(MenuWords(i, false), 0) << i;
+      if (AlphaOf(MenuWords(i, false)) < 255) greyed.push_back(i);
+    }
+    EXPECT_EQ(greyed, c.greyed) << c.directorState;
+    // Over the items' opaque plates (the small one, and the large one of the highlight) every
+    // item reads at 4.5 or more; a greyed one in a dimmer white.
     uint8_t body[4];
     palette_.ColorGet(13, body);
     for (int i = 0; i < OsdPauseMenu::kItems; ++i) {
-      const FeString& plain = fonts_.strings[OsdPauseMenuGet().plain[i]];
-      for (int box : {OsdPauseMenuGet().small[i], OsdPauseMenuGet().large[i]}) {
+      const FeString& plain = fonts_.strings[MenuWords(i, false)];
+      const std::vector<int> plates = BoxesBehind(MenuWords(i, false));
+      EXPECT_EQ(plates.size(), 2u) << i;
+      for (int box : plates) {
         const FeBox* b = boxes_.Get(box);
         ASSERT_NE(b, nullptr);
         uint8_t colour[4], onWhite[3], word[3];
@@ -501,7 +507,7 @@ TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
         EXPECT_GE(legibility::Contrast(legibility::Luminance(word), legibility::Luminance(onWhite)), 4.5) << i;
         // Every plate is opaque, so nothing of the park breaks the dark behind the words.
         EXPECT_EQ(b->shade, 255) << i;
-        if (!OsdPauseMenuGet().enabled[i]) {
+        if (std::find(c.greyed.begin(), c.greyed.end(), i) != c.greyed.end()) {
           EXPECT_LT(a, 0.7) << i;
         }
       }
