@@ -289,6 +289,21 @@ class OverlayScreens : public OverlayToolkit {
         "Options",     "Fielding View", "Batting View", "Controls", "Game Tips", "Restart", "Quit"};
     return item >= 0 && item < 14 ? StringOf(kItems[item], lit ? 2 : 1) : -1;
   }
+  // The bullpen takes presses: it owns the screen, no message stands and its page has
+  // faded in.
+  bool BullpenReady() {
+    if (OSDGraphics::screen != OSD_SCREEN_BULLPEN || message_.state != 0) return false;
+    const int title = StringOf("BULLPEN");
+    return title >= 0 && FadeDone(title) && AlphaOf(title) == 255;
+  }
+  // The live string standing at (x, y), -1 when none.
+  int StringAt(float x, float y) {
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+      if (fonts_.Live(s) && fonts_.strings[s].mover.x == x && fonts_.strings[s].mover.y == y) return s;
+    return -1;
+  }
+  // The bullpen's name line of the chosen pitcher, over the details.
+  std::string Chosen() { return PlainTextOf(StringAt(20, 250)); }
   // The pause menu takes input: it owns the screen, no question stands and the highlighted
   // item's words have faded in.
   bool MenuReady() {
