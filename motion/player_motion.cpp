@@ -187,7 +187,6 @@ void CPlayerMotion::Clear(CPlayerMotion* body) {
     body->reactFlag = 0;
     body->controlWords[0] = body->controlWords[1] = 0;
     body->runSpeed = body->baseSpeed = body->heading = 0.0f;
-    body->idleCount = body->lastCommand = 0;
 }
 
 void CPlayerMotion::Init(CPlayerMotion* body, int team, int slot, CBallManager* ballManager) {
@@ -407,7 +406,6 @@ int CPlayerMotion::TaskIdle(CPlayerMotion* body, int force) {
     if (!force && DirectorIdleFlag == 0) {
         return 0;
     }
-    body->idleCount += 1;
     switch (body->role) {
         // A plain skeleton (the rules tested alone) is idled by its rules, not by its task.
         case BODY_FIELDER: return SkelAnimatedBool(&body->skeleton) ? body->fielderTask.Idle() : (force ? 1 : 0);
@@ -492,9 +490,6 @@ void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
         AnimSkel::LoadAnimTags(&body->skeleton.skel, body->savedAnimation, body->savedDatabase);
         Show(body);
         body->reshowPending = 0;
-    }
-    if (body->batterTask.command && *body->batterTask.command != 0) {
-        body->lastCommand = *body->batterTask.command;
     }
     if (body->parked) {
         return;

@@ -109,10 +109,6 @@ public:
     int controlWords[2] = {};
     float baseSpeed = 0.0f;  // the speed AssignTask set (the rules add bursts to runSpeed)
     float heading = 0.0f;    // the rules' facing of a fielder, radians (0 faces +z)
-    // Diagnostics the rules' tests read: how often the body was idled and the last command
-    // its task saw.
-    int idleCount = 0;  // how often the body was idled, for the tests
-    int lastCommand = 0;  // the last non-zero command word the body was stepped with
 };
 
 extern CPlayerMotion g_playerBodies[CPlayerMotion::kTeams][CPlayerMotion::kSlots];

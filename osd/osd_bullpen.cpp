@@ -94,7 +94,6 @@ void MessageOpen(int index, int player, int kind) {
 
 }  // namespace
 
-OsdBullpen& OsdBullpenGet() { return s_pen; }
 const OsdControllerSetup& OsdControllerSetupGet() { return s_setup; }
 void OsdBullpenScreensReset() {
   s_pen = OsdBullpen{};

@@ -59,7 +59,6 @@ struct OsdControllerSetup {
   int32_t namePlates[2] = {-1, -1};  // the dark plates behind the controllers' names
 };
 
-OsdBullpen& OsdBullpenGet();
 const OsdControllerSetup& OsdControllerSetupGet();
 void OsdBullpenScreensReset();
 

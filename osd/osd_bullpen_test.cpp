@@ -92,66 +92,116 @@ class Bullpen : public fetest::OverlayScreens {
   void Frame(int pressed = 0) { PressOn1(pressed); }
   void BullpenOpen() {
     MenuItemEnter(2);
-    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_BULLPEN && OsdBullpenGet().state == 1; }));
+    ASSERT_TRUE(Until([&] { return BullpenReady(); }));
+  }
+  // Back to the game from the bullpen, through the pause menu.
+  void BullpenLeave() {
+    Frame(kTriangle);
+    ASSERT_TRUE(Until([&] { return MenuReady(); }));
+    Frame(kTriangle);
+    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }));
+    Frames(20);
   }
   std::string TextOf(int s) { return PlainTextOf(s); }
-  const OsdWarmup& Entry(int side, int player) {
-    for (const OsdWarmup& e : OsdBullpenGet().table[side])
-      if (e.player == player) return e;
-    static OsdWarmup none;
-    return none;
+  // A spot panel's words: its pitcher's name ("" when the panel is hidden) and status.
+  static float SpotFaceY(int spot) { return spot == 0 ? 227.0f : 102.0f; }
+  std::string SpotName(int spot) {
+    const int s = StringAt(455, SpotFaceY(spot) + 80);
+    return s < 0 || Hidden(s) ? "" : TextOf(s);
+  }
+  std::string SpotStatus(int spot) {
+    const int s = StringAt(455, SpotFaceY(spot) + 25);
+    return s < 0 || Hidden(s) ? "" : TextOf(s);
+  }
+  // Whether the spot's words are dimmed (the chosen pitcher does not warm there).
+  bool SpotDimmed(int spot) { return AlphaOf(StringAt(455, SpotFaceY(spot) + 80)) == 80; }
+  // The level slider of the spot, -1 when hidden.
+  int SpotLevel(int spot) {
+    for (int i : SlidersInUse()) {
+      const FeSlider& sl = sliders_.sliders[i];
+      if (sl.mover.x == 480 && sl.mover.y == (spot == 0 ? 353.0f : 94.0f)) return (sl.flags & FeSlider::kHidden) ? -1 : sl.value;
+    }
+    return -1;
   }
 
 };
 
+// The warm-up table as the game shows it: a warming pitcher's level and status on his spot
+// panel when the bullpen opens, a resting one's level in the stamina the end of his warm-up
+// leaves him (half of it cold, all of it fully warm: 40 + 0.4 x level of 80).
 TEST_F(Bullpen, TheWarmUpTableFollowsPitchesAndOuts) {
-  // Entry 0 is the starter, then the rotation and the bullpen.
-  EXPECT_EQ(OsdBullpenGet().table[1][0].player, kHomeStarter);
-  EXPECT_EQ(OsdBullpenGet().table[1][1].player, kFirstRotation);
-  EXPECT_EQ(OsdBullpenGet().table[1][5].player, kFirstReliever);
-  OsdWarmup& warm = OsdBullpenGet().table[1][5];
-  warm.spot = 0;
   auto pitch = [] { OSDGraphics::BullpenWarmupTick(EVENT_PITCH_THROWN, nullptr, 0); };
   auto out = [] { OSDGraphics::BullpenWarmupTick(EVENT_OUT, nullptr, 0); };
-  char status[32];
-  OsdBullpenStatusFormat(status, warm.level, warm.outs);
-  EXPECT_STREQ(status, "^c2^COLD");
+  // Warms the pitcher the bullpen chooses first (the first resting reliever) in a free spot.
+  auto warm = [&] {
+    BullpenOpen();
+    Frame(kCross);
+    ASSERT_TRUE(Answer(kCircle));
+    Frame();
+    BullpenLeave();
+  };
+  struct Shown {
+    int level;
+    std::string status;
+    bool operator==(const Shown& o) const { return level == o.level && status == o.status; }
+  };
+  auto spot = [&](int n) {
+    Shown shown{-1, ""};
+    BullpenOpen();
+    shown = Shown{SpotLevel(n), SpotStatus(n)};
+    BullpenLeave();
+    return shown;
+  };
+  auto resting = [&](int player) {
+    PlayerStats* st = Line(player);
+    st->PitchingAdd(25, 80 - st->Pitching(25));
+    OSDGraphics::BullpenWarmupEnd(player, 0);
+    return st->Pitching(25);
+  };
+  // Every pitcher of both clubs has an entry: the starter, the rotation and the bullpen, all
+  // cold at first.
+  for (int player : {kHomeStarter, kFirstRotation, kFirstRotation + 3, kFirstReliever, kFirstReliever + 4, 100, 103, 109})
+    EXPECT_EQ(resting(player), 40) << player;
+  warm();
+  ASSERT_EQ(spot(0).status, "COLD");
+  EXPECT_EQ(spot(0).level, 0);
   for (int i = 0; i < 7; ++i) pitch();
-  EXPECT_EQ(warm.level, 56);
+  EXPECT_EQ(spot(0), (Shown{56, "READY"}));
+  char status[32];
   OsdBullpenStatusFormat(status, 48, 0);
   EXPECT_STREQ(status, "^c2^COLD");
   pitch();
-  EXPECT_EQ(warm.level, 64);
-  OsdBullpenStatusFormat(status, warm.level, warm.outs);
-  EXPECT_STREQ(status, "^c1^READY");
-  // Three outs warm him fully.
-  warm.level = 0;
+  EXPECT_EQ(spot(0), (Shown{64, "READY"}));
+  // Three outs warm a cold pitcher fully: a second reliever in spot 1.
+  warm();
   out(), out();
-  EXPECT_EQ(warm.level, 0);
+  EXPECT_EQ(spot(1), (Shown{0, "COLD"}));
   out();
-  EXPECT_EQ(warm.level, 100);
+  EXPECT_EQ(spot(1), (Shown{100, "READY"}));
   out(), out(), out();  // the sixth out: from now on he tires
-  EXPECT_EQ(warm.outs, 6);
-  EXPECT_EQ(warm.level, 100);
+  EXPECT_EQ(spot(1), (Shown{100, "READY"}));
   for (int i = 0; i < 6; ++i) pitch();
-  EXPECT_EQ(warm.level, 52);
-  OsdBullpenStatusFormat(status, warm.level, warm.outs);
-  EXPECT_STREQ(status, "^c1^READY");
+  EXPECT_EQ(spot(1), (Shown{52, "READY"}));
   pitch();
-  EXPECT_EQ(warm.level, 44);
-  OsdBullpenStatusFormat(status, warm.level, warm.outs);
-  EXPECT_STREQ(status, "^c5^Tired");
-  // Taken out of his spot he cools: 2 a pitch, 2 and an outs-counter step an out.
-  warm.spot = -1;
+  EXPECT_EQ(spot(1), (Shown{44, "Tired"}));
+  // Taken out of his spot he cools: 2 a pitch, 2 an out. The bullpen chooses the first
+  // resting reliever; one up is the second reliever, in spot 1: Cross, then "remove him".
+  BullpenOpen();
+  Frame(kUp);
+  ASSERT_EQ(Chosen(), "H. Relief6-SP");
+  Frame(kCross);
+  ASSERT_NE(MessageText().find("or remove him from"), std::string::npos) << MessageText();
+  ASSERT_TRUE(Answer(kCircle));
+  Frame();
+  EXPECT_EQ(SpotName(1), "");
+  BullpenLeave();
   pitch();
   out();
-  EXPECT_EQ(warm.level, 40);
-  EXPECT_EQ(warm.outs, 5);
+  EXPECT_EQ(resting(kFirstReliever + 1), 56) << "level 40";
   for (int i = 0; i < 30; ++i) out();
-  EXPECT_EQ(warm.level, 0);
-  EXPECT_EQ(warm.outs, 0);
+  EXPECT_EQ(resting(kFirstReliever + 1), 40) << "level 0";
   // The resting pitchers of both sides never go below 0.
-  EXPECT_EQ(OsdBullpenGet().table[0][3].level, 0);
+  EXPECT_EQ(resting(103), 40);
 }
 
 TEST_F(Bullpen, AWarmRelieverKeepsHisStaminaAColdOneHalvesIt) {
@@ -164,26 +214,35 @@ TEST_F(Bullpen, AWarmRelieverKeepsHisStaminaAColdOneHalvesIt) {
     OSDGraphics::BullpenStaminaSet(kFirstReliever, c.level);
     EXPECT_EQ(st->Pitching(25), c.stamina) << "level " << c.level;
   }
-  // The director's end of a warm-up keeps the stamina (9) or takes it from the level (0).
-  OsdBullpenGet().table[1][5].spot = 1;
-  OsdBullpenGet().table[1][5].level = 0;
+  // The director's end of a warm-up keeps the stamina (9) or takes it from the level (0);
+  // either way his spot is free again. He warms in spot 0, cold.
+  BullpenOpen();
+  Frame(kCross);
+  ASSERT_TRUE(Answer(kCircle));
+  Frame();
+  ASSERT_EQ(SpotName(0), "H. Relief5");
+  BullpenLeave();
   OSDGraphics::BullpenWarmupEnd(kFirstReliever, 9);
-  EXPECT_EQ(OsdBullpenGet().table[1][5].spot, -1);
   EXPECT_EQ(Line(kFirstReliever)->Pitching(25), 65);  // as the last case left it
+  BullpenOpen();
+  EXPECT_EQ(SpotName(0), "");
+  BullpenLeave();
   OSDGraphics::BullpenWarmupEnd(kFirstReliever, 0);
   EXPECT_EQ(Line(kFirstReliever)->Pitching(25), 32);
 }
 
 TEST_F(Bullpen, PressesWarmARelieverAndChangeThePitcher) {
   BullpenOpen();
-  const OsdBullpen& B = OsdBullpenGet();
-  EXPECT_EQ(B.side, 1);
-  EXPECT_EQ(TextOf(B.group), "RELIEVERS");
-  EXPECT_EQ(TextOf(B.title), "BULLPEN");
-  EXPECT_EQ(B.rowCount, 5);
-  EXPECT_EQ(B.selected, kFirstReliever);
-  EXPECT_EQ(B.spots[0].player, -1);
-  EXPECT_EQ(TextOf(B.details[0]), "W0");
+  // The home club's relievers, the first one chosen, both spots empty.
+  EXPECT_GE(StringOf("RELIEVERS"), 0);
+  EXPECT_GE(StringOf("BULLPEN"), 0);
+  const int list = ListInUse();
+  ASSERT_GE(list, 0);
+  EXPECT_EQ(lists_.lists[list].rows, 5);
+  EXPECT_EQ(Chosen(), "H. Relief5-SP");
+  EXPECT_EQ(SpotName(0), "");
+  EXPECT_EQ(SpotName(1), "");
+  EXPECT_GE(StringOf("W0"), 0);
   // The rows: name and throwing hand, the lit one in colour 4.
   char row[128] = "";
   PitchersScroll().FormatLine(1, 0, row, 0);
@@ -193,43 +252,43 @@ TEST_F(Bullpen, PressesWarmARelieverAndChangeThePitcher) {
 
   // Cross on the first reliever, Circle: into spot 0.
   Frame(kCross);
-  EXPECT_EQ(B.kind, 5);
   EXPECT_NE(MessageText().find("Put Hal Relief5 in the game"), std::string::npos) << MessageText();
+  EXPECT_NE(MessageText().find("or in the Bullpen?"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answer(kCircle));
   Frame();
-  EXPECT_EQ(B.state, 1);
-  EXPECT_EQ(Entry(1, kFirstReliever).spot, 0);
-  EXPECT_EQ(B.spots[0].player, kFirstReliever);
-  EXPECT_EQ(TextOf(B.spots[0].status), "COLD");
-  EXPECT_EQ(B.spots[0].dimmed, 0);
+  EXPECT_TRUE(BullpenReady());
+  EXPECT_EQ(SpotName(0), "H. Relief5");
+  EXPECT_EQ(SpotStatus(0), "COLD");
+  EXPECT_FALSE(SpotDimmed(0));
   // Down, Cross, Circle: the next reliever warms in spot 1, and the highlight follows him.
   Frame(kDown);
-  EXPECT_EQ(B.selected, kFirstReliever + 1);
-  EXPECT_EQ(B.spots[0].dimmed, 1);
+  EXPECT_EQ(Chosen(), "H. Relief6-SP");
+  EXPECT_TRUE(SpotDimmed(0));
   Frame(kCross);
   ASSERT_TRUE(Answer(kCircle));
   Frame();
-  EXPECT_EQ(Entry(1, kFirstReliever + 1).spot, 1);
-  EXPECT_EQ(B.spots[1].dimmed, 0);
+  EXPECT_EQ(SpotName(1), "H. Relief6");
+  EXPECT_FALSE(SpotDimmed(1));
   // A third: the bullpen is full (295); Circle does nothing there.
   Frame(kDown);
   Frame(kCross);
-  EXPECT_EQ(B.kind, 4);
+  EXPECT_NE(MessageText().find("The Bullpen is full."), std::string::npos) << MessageText();
   ASSERT_TRUE(Until([&] { return message_.state == 5; }));
   Frame(kCircle);
   EXPECT_EQ(message_.state, 5);
   ASSERT_TRUE(Answer(kTriangle));
   Frame();
-  EXPECT_EQ(B.state, 1);
-  EXPECT_EQ(Entry(1, kFirstReliever + 2).spot, -1);
+  EXPECT_TRUE(BullpenReady());
+  EXPECT_EQ(SpotName(0), "H. Relief5");
+  EXPECT_EQ(SpotName(1), "H. Relief6");
   EXPECT_EQ(world_.substitutionCount, 0);
   // Up twice to the first reliever, warmed by three outs; Cross, Square: he comes in.
   for (int i = 0; i < 3; ++i) OSDGraphics::BullpenWarmupTick(EVENT_OUT, nullptr, 0);
   Frame(kUp);
   Frame(kUp);
-  EXPECT_EQ(B.selected, kFirstReliever);
+  EXPECT_EQ(Chosen(), "H. Relief5-SP");
   Frame(kCross);
-  EXPECT_EQ(B.kind, 2);
+  EXPECT_NE(MessageText().find("or remove him from"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answer(kSquare));
   Frame();
   EXPECT_EQ(world_.substitutionCount, 1);
@@ -242,21 +301,20 @@ TEST_F(Bullpen, PressesWarmARelieverAndChangeThePitcher) {
   EXPECT_EQ(home->roster.PlayerInGroup(0, 0), kFirstReliever);
   EXPECT_EQ(home->roster.PlayerInGroup(3, 0), kHomeStarter);
   EXPECT_EQ(Line(kFirstReliever)->Pitching(25), 80);  // fully warm: all his stamina
-  EXPECT_EQ(Entry(1, kFirstReliever).spot, -1);
-  EXPECT_EQ(B.spots[0].player, -1);  // the spot he left is empty
+  EXPECT_EQ(SpotName(0), "") << "the spot he left is empty";
+  EXPECT_EQ(SpotName(1), "H. Relief6");
   // Without the designated hitter the change in the field offers a double switch;
   // Triangle declines it.
-  EXPECT_EQ(B.state, 2);
   Frame();
-  EXPECT_EQ(B.kind, 3);
+  EXPECT_NE(MessageText().find("Double Switch?"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answer(kTriangle));
   Frame();
-  EXPECT_EQ(B.state, 1);
+  EXPECT_TRUE(BullpenReady());
   // Left: the starters; Triangle leaves, and the pause menu comes back.
   Frame(kLeft);
-  EXPECT_EQ(TextOf(B.group), "STARTERS");
-  EXPECT_EQ(B.rowCount, 4);
-  EXPECT_EQ(B.selected, kFirstRotation);
+  EXPECT_GE(StringOf("STARTERS"), 0);
+  EXPECT_EQ(lists_.lists[list].rows, 4);
+  EXPECT_EQ(Chosen(), "H. Rotation1-SP");
   Frame(kTriangle);
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
   // Its lists, sliders and pictures are freed once their fades end.
@@ -292,16 +350,15 @@ TEST_F(Bullpen, PitchingChangesAreRefusedWithTheirMessages) {
       ASSERT_TRUE(Answer(kCross));  // put him in
       Frame();
     }
-    EXPECT_EQ(OsdBullpenGet().kind, c.kind);
-    EXPECT_EQ(OsdBullpenGet().state, 3);
+    EXPECT_NE(message_.state, 0) << "the refusal stands";
     EXPECT_NE(MessageText().find(c.text), std::string::npos) << MessageText();
     ASSERT_TRUE(Answer(kCross));  // any answer goes back to the list
     Frame();
-    EXPECT_EQ(OsdBullpenGet().state, 1);
+    EXPECT_TRUE(BullpenReady());
     EXPECT_EQ(world_.substitutionCount, 0);
     EXPECT_EQ(LowMem_GameTeam(1)->roster.PlayerInGroup(0, 0), kHomeStarter);
     Frame(kTriangle);
-    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU && OsdPauseMenuGet().state == 1; }));
+    ASSERT_TRUE(Until([&] { return MenuReady(); }));
     Frame(kTriangle);
     ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }));
   }
@@ -312,14 +369,17 @@ TEST_F(Bullpen, PitchingChangesAreRefusedWithTheirMessages) {
 // word of the page reads on the dark panels.
 TEST_F(Bullpen, ItsPanelsHangBehindItsWordsWhichRead) {
   BullpenOpen();
-  const OsdBullpen& B = OsdBullpenGet();
-  const FeRod& left = rods_.rods[B.rods[0]];
+  // Its two rods: the left one at x -70, the right one at 440.
+  const std::vector<int> rods = RodsInUse();
+  ASSERT_EQ(rods.size(), 2u);
+  const bool firstLeft = rods_.rods[rods[0]].mover.x < rods_.rods[rods[1]].mover.x;
+  const FeRod& left = rods_.rods[rods[firstLeft ? 0 : 1]];
   const FeRodPanel& page = left.panels[0];
   EXPECT_FLOAT_EQ(page.x, 86);
   EXPECT_FLOAT_EQ(page.width, 218);
   EXPECT_FLOAT_EQ(page.target, 320);
   EXPECT_TRUE(page.flags & FeRodPanel::kHanging);
-  const FeRod& right = rods_.rods[B.rods[1]];
+  const FeRod& right = rods_.rods[rods[firstLeft ? 1 : 0]];
   // Opaque, so the grass does not show through behind the words.
   EXPECT_TRUE(left.flags & FeRod::kOpaquePanels);
   EXPECT_TRUE(right.flags & FeRod::kOpaquePanels);
@@ -327,14 +387,19 @@ TEST_F(Bullpen, ItsPanelsHangBehindItsWordsWhichRead) {
   EXPECT_FLOAT_EQ(right.panels[0].width, 160);
   EXPECT_FLOAT_EQ(right.panels[1].target, 32);
   // The pitch lines stand above the panel's foot and below the face picture.
-  for (int s : B.pitchNames) {
+  // The pitch lines, the group and title, the details.
+  int pitchNames[4], details[7];
+  for (int k = 0; k < 4; ++k) pitchNames[k] = StringAt(22, 118.0f - 18.0f * float(k));
+  for (int i = 0; i < 7; ++i) details[i] = StringAt(119, 234.0f - 17.0f * float(i));
+  const int group = StringOf("RELIEVERS"), title = StringOf("BULLPEN");
+  for (int s : pitchNames) {
     ASSERT_TRUE(fonts_.Live(s));
     EXPECT_GT(fonts_.strings[s].mover.y, 60.0f);
     EXPECT_LT(fonts_.strings[s].mover.y + FeFontEngine::FontHeightGet(1), 138.0f);
   }
-  for (int s : {B.group, B.title}) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
-  for (int s : B.details) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
-  for (int s : B.pitchNames) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  for (int s : {group, title}) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  for (int s : details) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  for (int s : pitchNames) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
   uint8_t panel[4];
   palette_.ColorGet(13, panel);
   char row[128] = "";
@@ -346,17 +411,16 @@ TEST_F(Bullpen, AnEmptyGroupReadsNoneAvailable) {
   LowMem_GameTeam(1)->roster.GroupsEmpty(true);
   LowMem_GameTeam(1)->roster.Insert(0, kHomeStarter, 0);
   BullpenOpen();
-  EXPECT_EQ(OsdBullpenGet().rowCount, 0);
-  EXPECT_EQ(OsdBullpenGet().selected, -1);
+  EXPECT_EQ(Chosen(), "") << "nobody chosen";
   const char* expected[5] = {" ", "NONE", "AVAILABLE", "AT THIS", "TIME"};
   for (int r = 0; r < 5; ++r) {
     char row[128] = "";
     PitchersScroll().FormatLine(r, 0, row, 0);
     EXPECT_EQ(std::string(row), std::string("^c9^^m105^") + expected[r]);
   }
-  EXPECT_EQ(TextOf(OsdBullpenGet().details[2]), "ERA");  // values empty with no pitcher
+  EXPECT_EQ(TextOf(StringAt(119, 234 - 2 * 17)), "ERA");  // values empty with no pitcher
   Frame(kCross);
-  EXPECT_EQ(OsdBullpenGet().state, 1);
+  EXPECT_TRUE(BullpenReady());
   EXPECT_EQ(message_.state, 0);
 }
 

@@ -228,7 +228,7 @@ TEST_F(Lineup, RefusedChoicesChangeNothing) {
     EXPECT_EQ(Home().PlayerInGroup(1, 0), kBench);
     if (L.state == 3) Frame(kTriangle);
     Frame(kTriangle);
-    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU && OsdPauseMenuGet().state == 1; }));
+    ASSERT_TRUE(Until([&] { return MenuReady(); }));
     Frame(kTriangle);
     ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }));
   }
@@ -280,8 +280,8 @@ TEST_F(Lineup, ADoubleSwitchPutsTheNewPitcherInTheLeavingFieldersPlace) {
   seen = &doubleSwitches;
   EventMan::Subscribe(80, [](int e, const void*, uint64_t) { return seen->push_back(e), 0; }, 0, 2);
   MenuItemEnter(2);
-  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_BULLPEN && OsdBullpenGet().state == 1; }));
-  ASSERT_EQ(OsdBullpenGet().selected, kReliever);
+  ASSERT_TRUE(Until([&] { return BullpenReady(); }));
+  ASSERT_EQ(Chosen(), "H. Relief30-SP");
   Frame(kCross);  // put him in the game
   ASSERT_TRUE(Answered(kCross));
   EXPECT_EQ(Home().PlayerInGroup(0, 0), kReliever);

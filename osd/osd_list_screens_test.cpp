@@ -70,7 +70,7 @@ class ListScreens : public fetest::OverlayScreens {
   void Choose(int item) {
     Press(0, kStart);
     Frames(20);
-    ASSERT_EQ(OsdPauseMenuGet().state, 1);
+    ASSERT_TRUE(MenuReady());
     if (item >= 7) Press(0, kRight);
     while (OSDGraphics::PauseMenuSelectionGet() != item) Press(0, kDown);
     Press(0, kCross);

@@ -66,7 +66,6 @@ int TopRow() {
 
 }  // namespace
 
-const OsdOptions& OsdOptionsGet() { return s_options; }
 void OsdOptionsReset() { s_options = OsdOptions{}; }
 
 void OSDOptionScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {

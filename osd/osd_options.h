@@ -23,5 +23,4 @@ struct OsdOptions {
   float sliderY[4] = {};
 };
 
-const OsdOptions& OsdOptionsGet();
 void OsdOptionsReset();

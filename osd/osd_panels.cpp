@@ -76,7 +76,6 @@ void SpeedTextFormat(char* out, size_t n, int strike, int value) {
 
 }  // namespace
 
-const OsdCountPanel& OsdCountPanelGet() { return s_count; }
 const OsdDiamond& OsdDiamondGet() { return s_diamond; }
 const OsdBatterIntro& OsdBatterIntroGet() { return s_intro; }
 

@@ -66,7 +66,6 @@ struct OsdSubstitutionNotice {
 };
 
 
-const OsdCountPanel& OsdCountPanelGet();
 const OsdPlayerStatus& OsdPlayerStatusGet();
 const OsdGuessPitch& OsdGuessPitchGet();
 const OsdDefenceCard& OsdDefenceCardGet(int card);  // 0 OUTFIELD, 1 INFIELD

@@ -4,6 +4,7 @@
 // and the count panel drawn through the overlay camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -96,56 +97,70 @@ TEST_F(OverlayPanels, TheCountPanelShowsBothClubsTheCountAndThePitch) {
   world_.runs[0] = 3, world_.runs[1] = 1, world_.balls = 2, world_.strikes = 1, world_.outs = 1;
   world_.pitchKind = 1;
   OSDGraphics::CountPanelShow(1, 0, 0);
-  const OsdCountPanel& c = OsdCountPanelGet();
-  ASSERT_TRUE(c.shown);
-  EXPECT_EQ(c.side, 1);
   // The batting club (away in the top half) in colour 20, the other in 19, runs in colour 10.
-  EXPECT_EQ(TextOf(c.clubs[0]), "^c20^AWY^c10^3");
-  EXPECT_EQ(TextOf(c.clubs[1]), "^c19^HOM^c10^1");
-  EXPECT_EQ(TextOf(c.count), "2 - 11  Out");
-  EXPECT_EQ(clumps_->slots[c.clumps[2]].modelNumber, 13);
-  // A caught pitch on the same side only changes the call text; the speed reads the pitch kind.
+  const int away = StringOf("AWY3"), home = StringOf("HOM1"), count = StringOf("2 - 11  Out");
+  ASSERT_GE(away, 0);
+  ASSERT_GE(home, 0);
+  ASSERT_GE(count, 0);
+  EXPECT_EQ(TextOf(away), "^c20^AWY^c10^3");
+  EXPECT_EQ(TextOf(home), "^c19^HOM^c10^1");
+  EXPECT_NE(ClumpOf(13), -1) << "the right-hand panel's middle in the top half";
+  Frames(20);
+  EXPECT_GT(fonts_.strings[count].mover.x, 320.0f) << "on the right";
+  // A pitch's speed names the pitch kind, in the call text.
   OSDGraphics::CountPanelHide();
+  Frames(20);
   OSDGraphics::CountPanelShow(0, 1, 91);
-  EXPECT_EQ(TextOf(OsdCountPanelGet().call), "SNK - 91 MPH");
-  EXPECT_EQ(clumps_->slots[OsdCountPanelGet().clumps[2]].modelNumber, 15);
+  EXPECT_GE(StringOf("SNK - 91 MPH"), 0);
+  EXPECT_NE(ClumpOf(15), -1) << "the left-hand panel's middle in the top half";
   OSDGraphics::CountPanelHide();
-  // RADAR GUN off: no speed at all; the panel comes up as usual.
+  Frames(20);
+  // RADAR GUN off: no speed at all; the panel comes up as usual, the count fading in at once
+  // rather than after a call.
   world_.settings[13] = 0;
   OSDGraphics::CountPanelShow(0, 1, 91);
-  EXPECT_EQ(TextOf(OsdCountPanelGet().call), "");
-  EXPECT_EQ(OsdCountPanelGet().idle, 1);
+  EXPECT_TRUE(StringsOf("SNK - 91 MPH").empty());
+  const int plain = StringOf("2 - 11  Out");
+  ASSERT_GE(plain, 0);
+  Frames(30);
+  EXPECT_EQ(AlphaOf(plain), 255);
   OSDGraphics::CountPanelHide();
+  Frames(20);
   // Pitcher Cam puts the panel on the left whatever the side asked.
   world_.settings[9] = 4;
   OSDGraphics::CountPanelShow(1, 0, 0);
-  EXPECT_EQ(OsdCountPanelGet().side, 0);
+  Frames(20);
+  const int left = StringOf("2 - 11  Out");
+  ASSERT_GE(left, 0);
+  EXPECT_LT(fonts_.strings[left].mover.x, 320.0f);
 }
 
 TEST_F(OverlayPanels, AFoulWhileHiddenStandsAloneThenTheCountComesBack) {
   world_.settings[18] = 0;  // CALL TEXT off: nothing
   OSDGraphics::FoulTextHandler(EVENT_DEAD_BALL_END, nullptr, 0);
-  EXPECT_FALSE(OsdCountPanelGet().shown);
+  EXPECT_TRUE(StringsOf("FOUL").empty());
+  EXPECT_EQ(ClumpOf(3), -1) << "no panel";
   world_.settings[18] = 1;
   OSDGraphics::FoulTextHandler(EVENT_DEAD_BALL_END, nullptr, 0);
-  const OsdCountPanel& c = OsdCountPanelGet();
-  ASSERT_TRUE(c.shown);
-  EXPECT_EQ(TextOf(c.call), "FOUL");
-  EXPECT_EQ(c.idle, 0);
+  const int call = StringOf("FOUL");
+  ASSERT_GE(call, 0);
+  EXPECT_NE(ClumpOf(3), -1);
+  const int count = StringOf("0 - 00  Outs");
+  ASSERT_GE(count, 0);
   for (int f = 0; f < 30; ++f) Frame();
-  EXPECT_EQ(AlphaOf(c.call), 255);
-  EXPECT_EQ(AlphaOf(c.count), 0);
+  EXPECT_EQ(AlphaOf(call), 255);
+  EXPECT_EQ(AlphaOf(count), 0);
   for (int f = 30; f < 89; ++f) Frame();
-  EXPECT_EQ(c.idle, 0);
+  EXPECT_TRUE(FadeDone(call) && AlphaOf(call) == 255) << "the call holds";
   Frame();
-  EXPECT_EQ(c.idle, 1) << "the call text's 90 frames are up";
+  EXPECT_FALSE(FadeDone(call)) << "the call text's 90 frames are up: it fades";
   for (int f = 0; f < 20; ++f) Frame();
-  EXPECT_EQ(AlphaOf(c.call), 0);
-  EXPECT_EQ(AlphaOf(c.count), 255);
+  EXPECT_EQ(AlphaOf(call), 0);
+  EXPECT_EQ(AlphaOf(count), 255);
   // An out is not called over a running call text, and not with the word 0.
   const int32_t outs[2] = {0, 3};
   OSDGraphics::OutTextHandler(EVENT_OUT, outs, 0);
-  EXPECT_EQ(TextOf(c.call), "FOUL");
+  EXPECT_EQ(TextOf(call), "FOUL");
 }
 
 TEST_F(OverlayPanels, FiveRunnersShowFourDotsInLineUpOrder) {
@@ -406,7 +421,7 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   EXPECT_EQ(OSDGraphics::menuController, 1);
   EXPECT_EQ(OSDGraphics::pauseWord, 1);
   for (int f = 0; f < 20; ++f) Frame();
-  ASSERT_EQ(OsdPauseMenuGet().state, 1);
+  ASSERT_TRUE(MenuReady());
   // The button bar's words read on their dark strip.
   const int strip = ExpectButtonWordsOnStrip();
   ASSERT_GE(strip, 0);
@@ -441,7 +456,7 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   while (OSDGraphics::PauseMenuSelectionGet() != 12) press(0, 0x4000);
   g_closed.clear();
   press(0, 0x40);
-  EXPECT_EQ(OsdPauseMenuGet().state, 5);
+  EXPECT_NE(message_.state, 0) << "asked first";
   for (int f = 0; f < 40; ++f) Frame();
   press(0, 0x40);
   for (int f = 0; f < 120 && OSDGraphics::screen != OSD_SCREEN_IN_PLAY; ++f) Frame();
@@ -463,18 +478,23 @@ TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
   for (const auto& c : cases) {
     world_.directorState = c.directorState, world_.replayAvailable = c.replay, world_.ballHeld = c.held;
     OSDGraphics::PauseMenuOpen(0);
-    std::vector<int> greyed;
-    for (int i = 0; i < OsdPauseMenu::kItems; ++i)
-      if (!OsdPauseMenuGet().enabled[i]) greyed.push_back(i);
-    EXPECT_EQ(greyed, c.greyed) << c.directorState;
-    // Over the items' opaque plates every item reads at 4.5 or more once the words have faded
-    // in; a greyed one in a dimmer white.
+    // Once the words have faded in, a greyed item's read at part strength.
     for (int f = 0; f < 20; ++f) Frame();
+    std::vector<int> greyed;
+    for (int i = 0; i < OsdPauseMenu::kItems; ++i) {
+      ASSERT_GE(MenuWords(i, false), 0) << i;
+      if (AlphaOf(MenuWords(i, false)) < 255) greyed.push_back(i);
+    }
+    EXPECT_EQ(greyed, c.greyed) << c.directorState;
+    // Over the items' opaque plates (the small one, and the large one of the highlight) every
+    // item reads at 4.5 or more; a greyed one in a dimmer white.
     uint8_t body[4];
     palette_.ColorGet(13, body);
     for (int i = 0; i < OsdPauseMenu::kItems; ++i) {
-      const FeString& plain = fonts_.strings[OsdPauseMenuGet().plain[i]];
-      for (int box : {OsdPauseMenuGet().small[i], OsdPauseMenuGet().large[i]}) {
+      const FeString& plain = fonts_.strings[MenuWords(i, false)];
+      const std::vector<int> plates = BoxesBehind(MenuWords(i, false));
+      EXPECT_EQ(plates.size(), 2u) << i;
+      for (int box : plates) {
         const FeBox* b = boxes_.Get(box);
         ASSERT_NE(b, nullptr);
         uint8_t colour[4], onWhite[3], word[3];
@@ -487,7 +507,7 @@ TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
         EXPECT_GE(legibility::Contrast(legibility::Luminance(word), legibility::Luminance(onWhite)), 4.5) << i;
         // Every plate is opaque, so nothing of the park breaks the dark behind the words.
         EXPECT_EQ(b->shade, 255) << i;
-        if (!OsdPauseMenuGet().enabled[i]) {
+        if (std::find(c.greyed.begin(), c.greyed.end(), i) != c.greyed.end()) {
           EXPECT_LT(a, 0.7) << i;
         }
       }

@@ -37,7 +37,6 @@ OsdPauseMenu s_menu;
 
 }  // namespace
 
-const OsdPauseMenu& OsdPauseMenuGet() { return s_menu; }
 void OsdPauseMenuReset() { s_menu = OsdPauseMenu{}; }
 
 void OSDGraphics::PauseMenuOpen(int controller) {

@@ -16,5 +16,4 @@ struct OsdPauseMenu {
   int large[kItems] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-const OsdPauseMenu& OsdPauseMenuGet();
 void OsdPauseMenuReset();

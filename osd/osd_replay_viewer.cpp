@@ -29,7 +29,6 @@ float LabelHiddenY(int i) { return float(-65 - 30 * (i % 2)); }
 
 }  // namespace
 
-const OsdReplayViewer& OsdReplayViewerGet() { return s_viewer; }
 void OsdReplayViewerReset() { s_viewer = OsdReplayViewer{}; }
 
 void OSDGraphics::ReplayMenuOpen(int highlight) {

@@ -15,5 +15,4 @@ struct OsdReplayViewer {
   int labels[5] = {-1, -1, -1, -1, -1};
 };
 
-const OsdReplayViewer& OsdReplayViewerGet();
 void OsdReplayViewerReset();

@@ -59,7 +59,7 @@ class OverlayScreens : public fetest::OverlayScreens {
     Press(1, kStart);
     Frames(20);
     ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
-    ASSERT_EQ(OsdPauseMenuGet().state, 1);
+    ASSERT_TRUE(MenuReady());
     if ((OSDGraphics::PauseMenuSelectionGet() < 7) != (item < 7)) Press(1, kRight);
     while (OSDGraphics::PauseMenuSelectionGet() != item) Press(1, kDown);
     Press(1, kCross);
@@ -78,33 +78,37 @@ TEST_F(OverlayScreens, TheReplayViewerPlaysHidesItsPanelAndLeavesThroughTheFades
   Choose(3);
   Frames(20);
   ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_REPLAY_VIEWER);
-  EXPECT_EQ(OsdReplayViewerGet().state, 0) << "fading to black";
+  EXPECT_TRUE(FeSystem::fadeActive && FeSystem::fadeTarget == 255) << "fading to black";
   // One second to black, then the viewer play-back starts held under the panel.
   int frames = 20;
-  while (OsdReplayViewerGet().state == 0 && frames < 200) Frame(), ++frames;
-  EXPECT_NEAR(frames, 20 + 60 - 14, 3) << "the fade began when the menu closed";
-  Frame();
+  while (world_.replayStarts == 0 && frames < 200) Frame(), ++frames;
+  EXPECT_NEAR(frames, 20 + 60 - 14 + 1, 3) << "the fade began when the menu closed";
   EXPECT_EQ(world_.replayStarts, 1);
   EXPECT_EQ(world_.replayKind, 1);
   EXPECT_EQ(world_.replayHighlight, 0);
   EXPECT_EQ(world_.replaySpeed, 0.0f);
   EXPECT_EQ(world_.replayCameraWord, 1);
   Frames(62);
-  ASSERT_EQ(OsdReplayViewerGet().state, 3) << "faded back in";
+  ASSERT_TRUE(!FeSystem::fadeActive && FeSystem::fadeCurrent == 0) << "faded back in";
   EXPECT_EQ(world_.snapShotCrowd, 1);
-  const OsdReplayViewer& V = OsdReplayViewerGet();
+  // The panel's labels, each a button picture and its word.
   const char* const labels[5] = {"^b2^ Rewind", "^b17^ Hide", "^b3^ Stop", "^b18^ Exit", "^b0^ Play"};
+  const char* const words[5] = {" Rewind", " Hide", " Stop", " Exit", " Play"};
+  int shown[5];
   for (int i = 0; i < 5; ++i) {
-    EXPECT_NE(TextOf(V.labels[i]).find(labels[i] + std::strlen(labels[i]) - 4), std::string::npos) << i;
-    EXPECT_FLOAT_EQ(fonts_.strings[V.labels[i]].mover.x, 200 * (i / 2) + 85 + 100 * (i % 2));
-    EXPECT_FLOAT_EQ(fonts_.strings[V.labels[i]].mover.y, 50 - 30 * (i % 2));
+    shown[i] = StringOf(words[i]);
+    ASSERT_GE(shown[i], 0) << words[i];
+    EXPECT_EQ(TextOf(shown[i]), labels[i]);
+    EXPECT_FLOAT_EQ(fonts_.strings[shown[i]].mover.x, 200 * (i / 2) + 85 + 100 * (i % 2));
+    EXPECT_FLOAT_EQ(fonts_.strings[shown[i]].mover.y, 50 - 30 * (i % 2));
     // The words and the button picture before them in near-white, on an opaque body: the
     // replayed field moves behind the panel.
-    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, V.labels[i]);
-    EXPECT_EQ(fonts_.strings[V.labels[i]].colourCode, 19) << i;
+    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, shown[i]);
+    EXPECT_EQ(fonts_.strings[shown[i]].colourCode, 19) << i;
+    const std::vector<int> body = BoxesBehind(shown[i]);
+    ASSERT_EQ(body.size(), 1u) << i;
+    EXPECT_FLOAT_EQ(boxes_.Get(body[0])->shade, 255);
   }
-  ASSERT_NE(boxes_.Get(V.box), nullptr);
-  EXPECT_FLOAT_EQ(boxes_.Get(V.box)->shade, 255);
   Frame(true);
   Png("/tmp/korvo_overlay_replay_viewer.png");
   // Cross plays, Square rewinds fast, Triangle stops; only the first controller of the
@@ -123,18 +127,16 @@ TEST_F(OverlayScreens, TheReplayViewerPlaysHidesItsPanelAndLeavesThroughTheFades
   Press(1, kCross);
   for (int hidden : {1, 0}) {
     Press(1, kSelect);
-    EXPECT_EQ(V.panelHidden, hidden);
-    for (int l : V.labels) EXPECT_EQ(Hidden(l), hidden != 0);
+    for (int l : shown) EXPECT_EQ(Hidden(l), hidden != 0);
     EXPECT_EQ(world_.replaySpeed, 1.0f);
     EXPECT_EQ(world_.replayDirection, 2);
   }
   // Start: one second to black, the viewer ends, one second back, then the menu.
   Press(1, kStart);
-  EXPECT_EQ(V.state, 4);
+  EXPECT_TRUE(FeSystem::fadeActive && FeSystem::fadeTarget == 255) << "fading to black";
   frames = 0;
-  while (V.state == 4 && frames < 200) Frame(), ++frames;
-  EXPECT_NEAR(frames, 60, 2);
-  Frame();
+  while (world_.replayEnds == 0 && frames < 200) Frame(), ++frames;
+  EXPECT_NEAR(frames, 60 + 1, 2);
   EXPECT_EQ(world_.replayEnds, 1);
   EXPECT_EQ(world_.replayCameraWord, 0);
   EXPECT_EQ(world_.snapShotCrowd, 0);
@@ -144,8 +146,8 @@ TEST_F(OverlayScreens, TheReplayViewerPlaysHidesItsPanelAndLeavesThroughTheFades
   EXPECT_EQ(OSDGraphics::pauseWord, 1);
   Frames(80);
   EXPECT_EQ(FeSystem::fadeCurrent, 0);
-  EXPECT_EQ(OsdPauseMenuGet().state, 1);
-  for (int l : V.labels) EXPECT_EQ(l, -1);
+  EXPECT_TRUE(MenuReady());
+  for (const char* w : words) EXPECT_TRUE(StringsOf(w).empty()) << w << " freed";
 }
 
 // The post-game highlight shows no panel, plays at normal speed and stops 0.33 s before
@@ -171,14 +173,15 @@ TEST_F(OverlayScreens, TheHighlightStopsBeforeItsEndOrWhileCrossIsHeld) {
     OSDGraphics::endOfGameMenu = 1;
     OSDGraphics::screen = OSD_SCREEN_REPLAY_VIEWER;
     OSDGraphics::ReplayMenuOpen(1);
-    for (int f = 0; f < 200 && OsdReplayViewerGet().state != 3; ++f) Frame();
-    ASSERT_EQ(OsdReplayViewerGet().state, 3);
+    // Watching once the picture has faded back in.
+    for (int f = 0; f < 200 && (world_.replayStarts == 0 || FeSystem::fadeActive); ++f) Frame();
+    ASSERT_TRUE(world_.replayStarts == 1 && FeSystem::fadeCurrent == 0);
     EXPECT_EQ(world_.replayHighlight, 1);
-    EXPECT_EQ(OsdReplayViewerGet().labels[0], -1) << "no panel for the highlight";
+    EXPECT_TRUE(StringsOf(" Rewind").empty()) << "no panel for the highlight";
     world_.replayClock = c.clock;
     if (c.heldPad >= 0) world_.held[c.heldPad] = kCross;
     Frame();
-    EXPECT_EQ(OsdReplayViewerGet().state == 4, c.stops) << c.clock << " pad " << c.heldPad;
+    EXPECT_EQ(FeSystem::fadeActive && FeSystem::fadeTarget == 255, c.stops) << c.clock << " pad " << c.heldPad;
     EXPECT_EQ(world_.replaySpeed, c.stops ? 0.0f : 1.0f) << "raised to normal speed, held at the end";
     if (!c.stops) continue;
     for (int f = 0; f < 200 && OSDGraphics::screen == OSD_SCREEN_REPLAY_VIEWER; ++f) Frame();
@@ -197,12 +200,21 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   Choose(7);
   for (int f = 0; f < 40 && OSDGraphics::screen != OSD_SCREEN_OPTIONS; ++f) Frame();
   ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_OPTIONS);
-  int frames = 0;
-  while (OsdOptionsGet().state != 2 && frames < 100) Frame(), ++frames;
-  EXPECT_EQ(frames, 25) << "24 frames of countdown while the screen fades in";
+  // 24 frames of countdown while the screen fades in: a press before their end is not taken.
+  const int list = ListInUse();
+  ASSERT_NE(lists_.Get(list), nullptr);
+  Frames(24);
+  Press(1, kDown);
+  EXPECT_EQ(lists_.lists[list].selected, 0) << "still counting down";
+  Press(1, kDown);
+  EXPECT_EQ(lists_.lists[list].selected, 1);
+  Press(1, kUp);
+  ASSERT_EQ(lists_.lists[list].selected, 0);
   // The rod's bars have grown: a short one standing behind the centred title (x 340) and
   // a tall dark one hanging behind the list (rows from x 70, 11 of 21 px under y 290).
-  const FeRodPanel* bars = rods_.rods[OsdOptionsGet().rod].panels;
+  ASSERT_EQ(RodsInUse().size(), 1u);
+  const FeRod& rod = rods_.rods[RodsInUse()[0]];
+  const FeRodPanel* bars = rod.panels;
   EXPECT_EQ(bars[0].height, 35);
   EXPECT_EQ(bars[0].x + bars[0].width / 2, 340) << "centred on the title";
   EXPECT_FALSE(bars[0].flags & FeRodPanel::kHanging);
@@ -211,9 +223,7 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   EXPECT_GT(bars[1].height, 11 * 21) << "deep enough for the window of rows";
   EXPECT_TRUE(bars[1].flags & FeRodPanel::kHanging);
   EXPECT_TRUE(bars[1].flags & FeRodPanel::kBehind);
-  EXPECT_TRUE(rods_.rods[OsdOptionsGet().rod].flags & FeRod::kOpaquePanels);
-  const int list = OsdOptionsGet().list;
-  ASSERT_NE(lists_.Get(list), nullptr);
+  EXPECT_TRUE(rod.flags & FeRod::kOpaquePanels);
   // The chosen row's bar stands round its capitals (5 to 15 above the row's line), two clear
   // at either side, and from before its label to past its value (right-justified at 530)
   // inside the panel, as far from its right edge as from its left: it once ran past the
@@ -233,7 +243,9 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("FAST PLAY"), std::string::npos);
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("Off"), std::string::npos);
   // The title and the rows read on the dark panels, the chosen row's yellow on its bar too.
-  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdOptionsGet().title);
+  const int title = StringOf("GAME OPTIONS");
+  ASSERT_GE(title, 0);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, title);
   for (int i = 0; i < lists_.lists[list].visible; ++i)
     fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.lists[list].rowStrings[i]);
   uint8_t chosen[4];
@@ -273,18 +285,18 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   EXPECT_EQ(world_.settings[43], 1);
   // The volume sliders: invisible until their rows scroll into the window (rows 4-14
   // with row 13 selected; row 15 comes in with row 14).
-  const OsdOptions& O = OsdOptionsGet();
+  const std::vector<int> volumes = SlidersInUse();  // crowd, music, commentary, effects
+  ASSERT_EQ(volumes.size(), 4u);
   to(13);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(sliders_.sliders[O.sliders[i]].mover.alpha[0], 0) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(sliders_.sliders[volumes[i]].mover.alpha[0], 0) << i;
   g_posted.clear();
   to(14);
   Press(1, kRight);
   EXPECT_EQ(Told(), (std::vector<std::pair<int, int>>{{1, 1}, {2, 3}}));
   Frames(8);
-  EXPECT_EQ(O.sliderVisible[0], 1);
-  EXPECT_EQ(O.sliderVisible[1], 0);
-  EXPECT_EQ(sliders_.sliders[O.sliders[0]].mover.alpha[0], 255);
-  EXPECT_FLOAT_EQ(sliders_.sliders[O.sliders[0]].mover.y, 84.0f) << "beside its row, the window's last";
+  EXPECT_EQ(sliders_.sliders[volumes[0]].mover.alpha[0], 255);
+  EXPECT_EQ(sliders_.sliders[volumes[1]].mover.alpha[0], 0);
+  EXPECT_FLOAT_EQ(sliders_.sliders[volumes[0]].mover.y, 84.0f) << "beside its row, the window's last";
   to(15);
   Frame(true);
   Png("/tmp/korvo_overlay_options.png");
@@ -294,7 +306,7 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   EXPECT_EQ(world_.settings[30], 100);
   Press(1, kLeft | kL1);
   EXPECT_EQ(world_.settings[30], 98);
-  EXPECT_EQ(sliders_.sliders[O.sliders[0]].value, 98);
+  EXPECT_EQ(sliders_.sliders[volumes[0]].value, 98);
   EXPECT_EQ(Told(), (std::vector<std::pair<int, int>>{{2, 10}, {5, 30}, {2, 3}, {5, 30}, {2, 3}, {5, 30}}));
   to(16);
   Press(1, kLeft);
@@ -302,10 +314,10 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   // Scrolling back up takes the slider of the row that leaves the window away.
   to(0);
   Frames(8);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(O.sliderVisible[i], 0) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(sliders_.sliders[volumes[i]].mover.alpha[0], 0) << i;
   // Cross closes: 24 frames, then the pause menu again.
   Press(1, kCross);
-  frames = 0;
+  int frames = 0;
   while (OSDGraphics::screen == OSD_SCREEN_OPTIONS && frames < 100) Frame(), ++frames;
   EXPECT_EQ(frames, 26);
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
@@ -368,10 +380,10 @@ TEST_F(OverlayScreens, ThePostGameReportTakesEitherControllersChoice) {
   Press(1, kCross);  // Play Of The Game
   for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_POST_GAME_REPORT; ++f) Frame();
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_REPLAY_VIEWER);
-  EXPECT_EQ(OsdReplayViewerGet().highlight, 1);
   world_.replayClock = 100.0f;  // past its end: the highlight stops by itself
   for (int f = 0; f < 400 && OSDGraphics::screen == OSD_SCREEN_REPLAY_VIEWER; ++f) Frame();
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_POST_GAME_REPORT);
+  EXPECT_EQ(world_.replayHighlight, 1) << "played as the game's highlight";
   EXPECT_EQ(world_.replayEnds, 1);
   for (int f = 0; f < 200 && (FeSystem::fadeActive || FeSystem::fadeCurrent != 0); ++f) Frame();
   Frames(20);
@@ -450,7 +462,7 @@ TEST_F(OverlayScreens, HiddenModesAreTypedOnTheWaitingPauseMenu) {
   ButtonSequences_Setup();
   Press(1, kStart);
   Frames(20);
-  ASSERT_EQ(OsdPauseMenuGet().state, 1);
+  ASSERT_TRUE(MenuReady());
   auto type = [&](uint16_t mask) {
     Pad::Record(1)->pressed = mask;
     Press(1, mask);

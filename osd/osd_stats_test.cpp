@@ -81,9 +81,9 @@ class Stats : public fetest::OverlayScreens {
   void Frame(int pressed = 0, int held = 0) { PressOn1(pressed, held); }
   void StatsOpen() {
     Frame(kStart);
-    ASSERT_TRUE(Until([] { return OsdPauseMenuGet().state == 1; }));
+    ASSERT_TRUE(Until([&] { return MenuReady(); }));
     for (int i = 0; i < 5; ++i) Frame(kDown);
-    ASSERT_EQ(OsdPauseMenuGet().selection, 5);
+    ASSERT_EQ(OSDGraphics::PauseMenuSelectionGet(), 5);
     Frame(kCross);
     ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_STATISTICS && OsdStatScreenGet().subState == 2; }));
   }
@@ -126,7 +126,7 @@ TEST_F(Stats, TheListHoldsTheOrderThePitcherWithTheDesignatedHitterAndWhoCameIn)
     for (int i = 0; i < S.count; ++i) EXPECT_NE(S.ids[i], Id(0, 11));
     EXPECT_EQ(lists_.lists[S.playerList].rows, c.rows);
     Frame(kTriangle);
-    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU && OsdPauseMenuGet().state == 1; }));
+    ASSERT_TRUE(Until([&] { return MenuReady(); }));
     Frame(kTriangle);
     ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }));
   }

@@ -186,10 +186,10 @@ class OverlayScreens : public OverlayToolkit {
     constexpr int kStart = 0x800, kDown = 0x4000, kRight = 0x2000, kCross = 0x40;
     PressOn1(kStart);
     ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
-    ASSERT_TRUE(Until([] { return OsdPauseMenuGet().state == 1; }));
+    ASSERT_TRUE(Until([&] { return MenuReady(); }));
     for (int i = 0; i < item % 7; ++i) PressOn1(kDown);
     if (item >= 7) PressOn1(kRight);
-    ASSERT_EQ(OsdPauseMenuGet().selection, item);
+    ASSERT_EQ(OSDGraphics::PauseMenuSelectionGet(), item);
     PressOn1(kCross);
   }
   // Answers the open message with a button; false when none opened.
@@ -235,6 +235,88 @@ class OverlayScreens : public OverlayToolkit {
     return plain;
   }
   int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
+  // What the screen shows, read from the managers as they draw it.
+  // The live strings whose text without markup is `text` (in font `font` when not -1).
+  std::vector<int> StringsOf(const std::string& text, int font = -1) {
+    std::vector<int> found;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+      if (fonts_.Live(s) && (font < 0 || fonts_.strings[s].font == font) && PlainTextOf(s) == text) found.push_back(s);
+    return found;
+  }
+  // The one live string showing `text`; -1 when there is none or more than one.
+  int StringOf(const std::string& text, int font = -1) {
+    const std::vector<int> found = StringsOf(text, font);
+    return found.size() == 1 ? found[0] : -1;
+  }
+  // Whether the string has ended its fade.
+  bool FadeDone(int s) { return fonts_.Live(s) && !(fonts_.strings[s].mover.flags & FeMover::kFading); }
+  // The rod in use, the list in use and the sliders in use, in slot order.
+  std::vector<int> RodsInUse() const {
+    std::vector<int> found;
+    for (int r = 0; r < FeRodMan::kRods; ++r)
+      if (rods_.rods[r].flags & FeRod::kInUse) found.push_back(r);
+    return found;
+  }
+  int ListInUse() const {
+    for (int l = 0; l < FeListMan::kLists; ++l)
+      if (lists_.lists[l].inUse) return l;
+    return -1;
+  }
+  std::vector<int> SlidersInUse() const {
+    std::vector<int> found;
+    for (int i = 0; i < FeSliderMan::kSliders; ++i)
+      if (sliders_.sliders[i].flags & FeSlider::kInUse) found.push_back(i);
+    return found;
+  }
+  // The live boxes under the string's starting point, behind it.
+  std::vector<int> BoxesBehind(int s) {
+    std::vector<int> found;
+    if (!fonts_.Live(s)) return found;
+    const FeString& str = fonts_.strings[s];
+    for (int b = 0; b < FeBoxMan::kBoxes; ++b) {
+      const FeBox* box = boxes_.Get(b);
+      if (box == nullptr || box->depth < str.depth) continue;
+      if (str.mover.x >= box->x && str.mover.x <= box->x + box->w && str.mover.y >= box->y && str.mover.y <= box->y + box->h)
+        found.push_back(b);
+    }
+    return found;
+  }
+  // The pause menu as its words show it: an item's words lit (the highlight, font 2) or plain
+  // (font 1); -1 when they are not there.
+  int MenuWords(int item, bool lit) {
+    static const char* const kItems[14] = {
+        "Resume Game", "Substitutions", "Bullpen", "Instant Replay", "Box Score", "Stats", "Controller Set Up",
+        "Options",     "Fielding View", "Batting View", "Controls", "Game Tips", "Restart", "Quit"};
+    return item >= 0 && item < 14 ? StringOf(kItems[item], lit ? 2 : 1) : -1;
+  }
+  // The bullpen takes presses: it owns the screen, no message stands and its page has
+  // faded in.
+  bool BullpenReady() {
+    if (OSDGraphics::screen != OSD_SCREEN_BULLPEN || message_.state != 0) return false;
+    const int title = StringOf("BULLPEN");
+    return title >= 0 && FadeDone(title) && AlphaOf(title) == 255;
+  }
+  // The live string standing at (x, y), -1 when none.
+  int StringAt(float x, float y) {
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+      if (fonts_.Live(s) && fonts_.strings[s].mover.x == x && fonts_.strings[s].mover.y == y) return s;
+    return -1;
+  }
+  // The bullpen's name line of the chosen pitcher, over the details.
+  std::string Chosen() { return PlainTextOf(StringAt(20, 250)); }
+  // The pause menu takes input: it owns the screen, no question stands and the highlighted
+  // item's words have faded in.
+  bool MenuReady() {
+    if (OSDGraphics::screen != OSD_SCREEN_PAUSE_MENU || message_.state != 0) return false;
+    const int s = MenuWords(OSDGraphics::PauseMenuSelectionGet(), true);
+    return s >= 0 && !Hidden(s) && FadeDone(s) && AlphaOf(s) > 0;
+  }
+  // A live overlay model of the number; -1 when there is none.
+  int ClumpOf(int model) {
+    for (int c = 0; c < FeClumpMan::kSlots; ++c)
+      if ((clumps_->slots[c].flags & FeClumpObject::kInUse) && clumps_->slots[c].modelNumber == model) return c;
+    return -1;
+  }
   // The button bar's words glide over the field on a dark strip, from edge to edge, behind
   // them and round their line (the button pictures sit 4 below it); they read on it. The
   // strip's box, -1 when there is none.

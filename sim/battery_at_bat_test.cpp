@@ -116,10 +116,6 @@ protected:
             p->pitch.AimSet(strike ? zone.centre : Vec3{0.0f, zone.upper.y + 2.5f, zone.centre.z}, 1.0f);
             aimed = true;
         }
-        if (b->body->lastCommand != 0) {
-            batterCodes.insert(b->body->lastCommand);  // what the batter's body was told
-            b->body->lastCommand = 0;
-        }
     }
 
     // The animation and the ball after the people, then the next frame may begin.
@@ -201,6 +197,8 @@ protected:
         }
         Defense()->slots[0].BodyUpdate(kDt);
         Defense()->slots[1].BodyUpdate(kDt);
+        // What the batter's body is told: the slot's command word, which its step clears.
+        if (b->slot->stateCode != 0) batterCodes.insert(b->slot->stateCode);
         b->slot->BodyUpdate(kDt);
         PitchAim();
         AfterBodies();

@@ -1,5 +1,6 @@
 #include "sim/bplayer.h"
 
+#include <iterator>
 #include <vector>
 
 #include "core/event_man.h"
@@ -224,6 +225,16 @@ TEST_F(BPlayerTest, SpotRequestWalksAFielderOffAndSettlesNextFrame) {
     EXPECT_EQ(b.requestState, 1);
 }
 
+// What the batter's task announces as it steps, in order.
+std::vector<int>& BatterSteps() {
+    static std::vector<int> steps;
+    return steps;
+}
+int BatterStepHeard(int event, const void*, uint64_t) {
+    BatterSteps().push_back(event);
+    return 0;
+}
+
 TEST_F(BPlayerTest, BatterComesUpAndRestarts) {
     CBPlayer& b = Offense()->slots[3];
     b.body->parked = 1;
@@ -231,10 +242,21 @@ TEST_F(BPlayerTest, BatterComesUpAndRestarts) {
     EXPECT_EQ(b.role, ROLE_BATTER);
     EXPECT_EQ(b.requestState, 6);
     EXPECT_EQ(b.body->parked, 0);
-    const int idles = b.body->idleCount;
+    // The restart walks the new batter's task through its approach, settle and practice swings
+    // into his stance at once, each step announced, and stands him in the box from wherever
+    // he was.
+    b.body->skeleton.skel.SetPosition(Vec3{-32.5f, 0.0f, 63.0f});  // on deck
+    const int steps[] = {EVENT_BATTER_IN_BOX, EVENT_BATTER_PRACTICE_SWINGS, EVENT_BATTER_STANCE};
+    BatterSteps().clear();
+    for (int e : steps) EventMan::Subscribe(e, &BatterStepHeard, 0, 2);
     EXPECT_EQ(b.BatterTaskRestart(), 1);
+    for (int e : steps) EventMan::Unsubscribe(e, &BatterStepHeard, -1);
     EXPECT_EQ(b.body->role, 4);
-    EXPECT_EQ(b.body->idleCount, idles + 4);
+    EXPECT_EQ(BatterSteps(), std::vector<int>(std::begin(steps), std::end(steps)));
+    const Vec3 box = b.body->batterTask.action.target;
+    const Vec3 at = b.body->skeleton.skel.position;
+    EXPECT_FLOAT_EQ(at.x, box.x);
+    EXPECT_FLOAT_EQ(at.z, box.z);
 
     b.BatterLeave();
     EXPECT_EQ(b.role, ROLE_FIELDER);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "motion/motion_test_fixture.h"
 #include "sim/match_test_fixture.h"
 
 namespace {
@@ -214,12 +215,48 @@ TEST_F(HumanTest, StopNowCompletesAWaitingMoveAtOnce) {
     const Vec3 target{30.0f, 0.0f, 0.0f};
     f->MoveToAfter(&target, 1.0f, CHuman::kNoHeading);
     ASSERT_EQ(f->moveState, 3);
-    const int idles = f->body->idleCount;
     f->StopNow();
     EXPECT_EQ(f->moveState, 1);
     EXPECT_FLOAT_EQ(f->PosGet().x, 30.0f);
     EXPECT_NEAR(f->body->heading, 1.5707964f, 1e-4f);  // he faces the way he would have walked
-    EXPECT_EQ(f->body->idleCount, idles + 1);
+}
+
+// With animated bodies: a stop also halts the body's task, so a fielder stopped while his
+// body runs stays where the stop leaves him, whether he was running to his target or a
+// move of his waited while his body still ran to an earlier one.
+class HumanBodyTest : public motiontest::MotionTest {};
+
+TEST_F(HumanBodyTest, StopNowHaltsTheRunningBody) {
+    struct Case {
+        const char* name;
+        bool waiting;  // a later move waits while the body runs to the first
+    } cases[] = {{"running", false}, {"a move waiting", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFielder* f = Defense()->slots[8].FielderGet();
+        CPlayerMotion* body = f->body;
+        const Vec3 spot{0.0f, 0.0f, -300.0f};
+        CPlayerMotion::AssignTask(body, BODY_FIELDER, &spot, 1);
+        PlayerManager::Update(motiontest::kDt);
+        f->moveState = 1;
+        const Vec3 far{60.0f, 0.0f, -300.0f};
+        ASSERT_EQ(f->MoveTo(&far, CHuman::kNoHeading, 1.0f, 0.5f, 0.5f), 2);
+        for (int i = 0; i < 60; ++i) Frame({{body, 0}});
+        ASSERT_EQ(body->fielderTask.running, 1);
+        ASSERT_GT(f->PosGet().x, 1.0f) << "the body runs";
+        if (c.waiting) {
+            f->moveState = 1;
+            const Vec3 later{30.0f, 0.0f, -280.0f};
+            f->MoveToAfter(&later, 1.0f, CHuman::kNoHeading);
+            ASSERT_EQ(f->moveState, 3);
+        }
+        f->StopNow();
+        const Vec3 stopped = f->PosGet();
+        for (int i = 0; i < 20; ++i) Frame({{body, 0}});
+        EXPECT_EQ(body->fielderTask.running, 0);
+        EXPECT_NEAR(f->PosGet().x, stopped.x, 0.5f);
+        EXPECT_NEAR(f->PosGet().z, stopped.z, 0.5f);
+    }
 }
 
 TEST_F(HumanTest, AutomaticSpeedBurstOnlyOnceInItsCooldown) {

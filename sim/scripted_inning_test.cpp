@@ -260,9 +260,17 @@ public:  // the inning is played through these
         CPlayerMotion* bb = b->body;
         g_playBall.Update(kDt);
         PlayerBodiesReset();  // as the frame loop does after the match step
-        const int pitcherCode = pb->role == 2 ? pb->lastCommand : 0;
-        const int batterCode = bb->lastCommand;
-        pb->lastCommand = bb->lastCommand = 0;
+        // What the roles told the battery's bodies this frame (the slots' command words, which
+        // the bodies' steps clear): the pitcher's own code, which he hands his body every
+        // step; the batter told of the pitch as the delivery ends (200) until he has seen
+        // it, and running once the ball is in play (201).
+        const int pitcherCode = pb->role == 2 ? p->stateCode : 0;
+        int batterCode = 0;
+        if (b->moveState == 207) {
+            batterCode = 201;
+        } else if (pb->role == 2 && pb->pitcherTask.DeliveryEndingBool() && bb->batterTask.action.state != 33) {
+            batterCode = 200;
+        }
         for (int s = 0; s < 9; ++s) {
             CTaskFielder& task = Defense()->slots[s].body->fielderTask;
             fieldCode[s] = task.lastTaken;

@@ -4,18 +4,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/diamond.h"
 #include "core/game.h"
 #include "core/league_data.h"
 #include "core/vector_math.h"
 #include "director/director.h"
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/team_record.h"
+#include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
-#include "osd/osd_bullpen.h"
 #include "osd/osd_graphics.h"
-#include "osd/osd_pause_menu.h"
+#include "osd/scroll_strings.h"
 #include "motion/player_motion.h"
 #include "core/pad.h"
 #include "platform/pad.h"
@@ -108,6 +114,8 @@ struct Side {
     int leadFor = -1, leadSteps = 0;  // ... the pitch he has led off for, his steps for it
     // changing pitchers through the pause menu's bullpen
     int pen = 0, penGoal = 0, penSince = 0, penNext = 0, penQuiet = -1, penTried = -1, penWarmed = -1;
+    int penSwitch = 0;      // a pitching change in the field without the designated hitter: the
+                            // bullpen asks about a double switch before it takes presses again
     int penPitcher = -1;    // the pitcher he last saw on the mound, and his stamina then
     float penEntry = 100.0f;
     Tally tally;
@@ -761,6 +769,195 @@ void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
     }
 }
 
+// ---- what the pause menu and the bullpen show ---------------------------------------------
+
+// He reads the pause menu and the bullpen off the screen: the words drawn and whether they
+// have faded in, the bullpen's list (its rows as drawn, their colours, the chosen one), and
+// the question a message box asks.
+
+// A string's text as drawn, without its colour, margin and justification codes.
+std::string Drawn(const char* text) {
+    std::string plain;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '^' && c[1] >= 'a' && c[1] <= 'z') {
+            const char* e = c + 2;
+            while (*e >= '0' && *e <= '9') ++e;
+            if (*e == '^') {
+                c = e;
+                continue;
+            }
+        }
+        plain += *c;
+    }
+    return plain;
+}
+std::string Drawn(const FeFontEngine& f, int s) {
+    std::string t;
+    for (int i = 0; i < f.strings[s].metric.segmentCount; ++i) t += f.StoreText(f.strings[s].metric.segmentText[i]);
+    return Drawn(t.c_str());
+}
+
+// The live string showing `text` in `font` (any with -1); -1 when none.
+int StringShowing(const char* text, int font) {
+    const FeFontEngine* f = g_feFontEngine;
+    if (f == nullptr) return -1;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+        if (f->Live(s) && (font < 0 || f->strings[s].font == font) && Drawn(*f, s) == text) return s;
+    return -1;
+}
+
+// Shown, faded in and at rest.
+bool FadedIn(int s) {
+    const FeFontEngine* f = g_feFontEngine;
+    if (f == nullptr || !f->Live(s)) return false;
+    const FeString& str = f->strings[s];
+    return !(str.flags & FeString::kHidden) && !(str.mover.flags & FeMover::kFading) && str.mover.alpha[0] > 0;
+}
+
+// No question stands, and none was answered that the screen under it has not taken yet.
+bool NoQuestion() { return g_feMessageBox == nullptr || (g_feMessageBox->state == 0 && g_feMessageBox->result == 0); }
+
+// The pause menu's large plates stand: from its opening until they have faded away as it
+// closes, the last of it to go.
+bool MenuPlates() {
+    if (g_feBoxMan == nullptr) return false;
+    for (int b = 0; b < FeBoxMan::kBoxes; ++b) {
+        const FeBox* box = g_feBoxMan->Get(b);
+        if (box != nullptr && box->w == 316.0f && box->h == 40.0f) return true;
+    }
+    return false;
+}
+
+struct Screens {
+    bool menuReady = false;   // the pause menu takes his presses
+    bool menuClosed = true;   // no pause menu on the screen
+    bool bullpenOffered = false;
+    int selection = 0;
+    bool penReady = false;    // the bullpen takes his presses
+    bool penAway = true;      // no bullpen page standing (closed, or coming or going)
+    // The bullpen's rows: his relievers in roster order, as the list draws them.
+    struct Row {
+        int player = -1, played = 0, injured = 0;
+    };
+    Row rows[10];
+    int rowCount = 0;
+    int selected = -1;  // the chosen row's pitcher
+};
+
+Screens ScreensRead(int side) {
+    Screens v;
+    v.selection = OSDGraphics::PauseMenuSelectionGet();
+    // The pause menu's items: a plain word (font 1) and a lit one (font 2) each.
+    const int bullpen = StringShowing("Bullpen", 1);
+    v.menuClosed = !MenuPlates();
+    if (OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU && NoQuestion()) {
+        static const char* const kAll[14] = {
+            "Resume Game", "Substitutions", "Bullpen", "Instant Replay", "Box Score", "Stats", "Controller Set Up",
+            "Options",     "Fielding View", "Batting View", "Controls", "Game Tips", "Restart", "Quit"};
+        const int lit = v.selection >= 0 && v.selection < 14 ? StringShowing(kAll[v.selection], 2) : -1;
+        v.menuReady = lit >= 0 && FadedIn(lit);
+    }
+    // A greyed item's words are drawn at part strength.
+    v.bullpenOffered = bullpen >= 0 && g_feFontEngine->strings[bullpen].mover.alpha[0] == 255;
+    // The bullpen's page: its title at rest once it has faded in.
+    if (OSDGraphics::screen == OSD_SCREEN_BULLPEN) {
+        const int title = StringShowing("BULLPEN", -1);
+        const bool shown = title >= 0 && FadedIn(title) && g_feFontEngine->strings[title].mover.alpha[0] == 255;
+        v.penAway = !shown;
+        v.penReady = shown && NoQuestion();
+    }
+    if (v.penAway || g_feListMan == nullptr) return v;
+    const FeList* list = nullptr;
+    for (const FeList& l : g_feListMan->lists)
+        if (l.inUse) list = &l;
+    if (list == nullptr || list->source == nullptr) return v;
+    // His relievers, each row drawn in the colour that says whether he has played or is hurt
+    // ("NONE AVAILABLE" when the group is empty).
+    const TeamRecord* t = LowMem_GameTeam(side);
+    constexpr int kRelievers = 3;
+    for (int r = 0; r < list->rows && r < 10 && t != nullptr; ++r) {
+        char text[128] = "";
+        list->source->FormatLine(r, list->user, text, 0);
+        if (Drawn(text) == "NONE") {
+            v.rowCount = 0;
+            break;
+        }
+        if (r >= t->roster.Count(kRelievers)) break;
+        Screens::Row& row = v.rows[v.rowCount++];
+        row.player = t->roster.PlayerInGroup(kRelievers, r);
+        row.played = std::strncmp(text, "^c5^", 4) == 0 ? 1 : 0;
+        row.injured = std::strncmp(text, "^c15^", 5) == 0 ? 1 : 0;
+    }
+    if (list->selected >= 0 && list->selected < v.rowCount) v.selected = v.rows[list->selected].player;
+    return v;
+}
+
+// ---- his bullpen ------------------------------------------------------------------------------
+
+// A manager knows whom he sent to warm up and how warm each of them is by now: he counts the
+// game's pitches and outs as the bullpen's rules have it (a pitcher in a spot gains 8 a pitch,
+// or is fully warm by his third out, and tires 8 a pitch from his sixth; a resting one cools 2
+// a pitch and 2 an out, down to 0), and sees his pitcher on the mound.
+struct Warmup {
+    int player = -1, spot = -1, level = 0, outs = 0;
+};
+Warmup g_warm[20];
+bool g_warmHeard = false;
+
+int WarmupTick(int event, const void*, uint64_t) {
+    for (Warmup& e : g_warm) {
+        if (e.player < 0) continue;
+        if (e.spot < 0) {
+            e.level = e.level > 2 ? e.level - 2 : 0;
+            if (event == EVENT_OUT && e.outs > 0) --e.outs;
+        } else if (event == EVENT_PITCH_THROWN) {
+            e.level = e.outs < 6 ? (e.level + 8 < 100 ? e.level + 8 : 100) : (e.level > 8 ? e.level - 8 : 0);
+        } else if (event == EVENT_OUT) {
+            if (e.outs++ < 6 && e.outs >= 3) e.level = 100;
+        }
+    }
+    return 0;
+}
+
+// The bullpen starts a warm-up: {the pitcher}.
+constexpr int kEventWarmupStart = 81;
+int WarmupStarted(int, const void* payload, uint64_t) {
+    int32_t player = -1;
+    if (payload != nullptr) std::memcpy(&player, payload, 4);
+    Warmup* e = nullptr;
+    for (Warmup& w : g_warm)
+        if (w.player == player) e = &w;
+    for (Warmup& w : g_warm)
+        if (e == nullptr && w.player < 0) e = &w;
+    if (e == nullptr || player < 0) return 0;
+    e->player = player;
+    e->spot = 0;
+    e->outs = 0;
+    return 0;
+}
+
+// Whether the pitcher is one of the side's.
+bool OnSide(int side, int player) {
+    const TeamRecord* t = LowMem_GameTeam(side);
+    if (t == nullptr) return false;
+    for (int g = 0; g < 4; ++g)
+        for (int i = 0; i < t->roster.Count(g); ++i)
+            if (t->roster.PlayerInGroup(g, i) == player) return true;
+    return false;
+}
+
+// The side's pitcher warming in a spot, null when none; a pitcher who has come in warms no more.
+const Warmup* Warming(int side) {
+    const TeamRecord* t = LowMem_GameTeam(side);
+    const int mound = t != nullptr ? t->roster.PlayerAt(0) : -1;
+    const Warmup* found = nullptr;
+    for (Warmup& e : g_warm) {
+        if (e.player >= 0 && e.player == mound) e.spot = -1;
+        if (e.player >= 0 && e.spot >= 0 && OnSide(side, e.player)) found = &e;
+    }
+    return found;
+}
+
 // ---- the bullpen --------------------------------------------------------------------------
 
 // A person watches his pitcher tire (the pitcher's panel shows it). Between pitches he opens
@@ -772,8 +969,7 @@ int BullpenStep(Side& s, int frame, int side) {
     enum { kIdle, kOpening, kMenu, kList, kAsked, kAfter, kLeaving };
     enum { kWarm = 1, kBringIn = 2 };
     CTeam& t = Team(side);
-    const OsdPauseMenu& menu = OsdPauseMenuGet();
-    const OsdBullpen& pen = OsdBullpenGet();
+    const Screens v = ScreensRead(t.side == 1 ? 1 : 0);
     const FeMessageBox* box = g_feMessageBox;
     const bool asking = box != nullptr && box->state == 5;
     const int second = static_cast<int>(1.0f / kFrame);
@@ -792,14 +988,12 @@ int BullpenStep(Side& s, int frame, int side) {
         }
         press(button);
     };
-    // Who warms in a bullpen spot, and how warm (the spot panels show it).
-    const OsdWarmup* warming = nullptr;
-    for (const OsdWarmup& e : pen.table[t.side == 1 ? 1 : 0])
-        if (e.player >= 0 && e.spot >= 0) warming = &e;
+    // Who warms in a bullpen spot, and how warm.
+    const Warmup* warming = Warming(t.side == 1 ? 1 : 0);
     if (std::getenv("SEEING_DEBUG") && s.pen != kIdle)
-        std::fprintf(stderr, "PEN frame %d step %d goal %d menu %d sel %d pen %d rows %d selected %d box %d stamina %.0f\n", frame,
-                     s.pen, s.penGoal, menu.state, menu.selection, pen.state, pen.rowCount, pen.selected, box ? box->state : -1,
-                     t.slots[0].pitcher.StaminaGet());
+        std::fprintf(stderr, "PEN frame %d step %d goal %d menu %d/%d sel %d pen %d/%d rows %d selected %d box %d stamina %.0f\n",
+                     frame, s.pen, s.penGoal, v.menuReady, v.menuClosed, v.selection, v.penReady, v.penAway, v.rowCount,
+                     v.selected, box ? box->state : -1, t.slots[0].pitcher.StaminaGet());
     if (s.pen != kIdle && frame - s.penSince > 20 * second) {
         s.pen = kLeaving;  // lost in the screens: he backs out and leaves things as they are
         s.penSince = frame;
@@ -809,7 +1003,7 @@ int BullpenStep(Side& s, int frame, int side) {
         case kIdle: {
             CBPlayer& slot0 = t.slots[0];
             if (!t.fielding || slot0.role != ROLE_PITCHER || g_director.state != 7 || t.holderSlot != 0 ||
-                g_playBall.scorer.gameOver || menu.state != 3 || OSDGraphics::pauseWord || s.pressCount || frame < s.penNext)
+                g_playBall.scorer.gameOver || !v.menuClosed || OSDGraphics::pauseWord || s.pressCount || frame < s.penNext)
                 return 0;
             const float stamina = slot0.pitcher.StaminaGet();
             const int pitcher = slot0.playerId;
@@ -836,31 +1030,31 @@ int BullpenStep(Side& s, int frame, int side) {
             return 1;
         }
         case kOpening:
-            if (menu.state == 1) s.pen = kMenu;
+            if (v.menuReady) s.pen = kMenu;
             else if (frame - s.penSince > 3 * second) s.pen = kIdle;  // it did not open
             return 1;
         case kMenu:
-            if (pen.state == 1) s.pen = kList;
-            if (menu.state != 1) return 1;
-            if (!menu.enabled[2]) s.pen = kLeaving;
-            else if (menu.selection != 2) press(menu.selection < 2 || menu.selection > 8 ? kDown : kUp);
+            if (v.penReady) s.pen = kList;
+            if (!v.menuReady) return 1;
+            if (!v.bullpenOffered) s.pen = kLeaving;
+            else if (v.selection != 2) press(v.selection < 2 || v.selection > 8 ? kDown : kUp);
             else press(kCross);  // again until the menu takes it
             return 1;
         case kList: {
-            if (pen.state != 1 || asking) return 1;
+            if (!v.penReady || asking) return 1;
             int want = -1;
             if (s.penGoal == kBringIn && warming) want = warming->player;
-            for (int r = 0; r < pen.rowCount && want < 0; ++r)
-                if (!pen.rows[r].played && !pen.rows[r].injured) want = pen.rows[r].player;
+            for (int r = 0; r < v.rowCount && want < 0; ++r)
+                if (!v.rows[r].played && !v.rows[r].injured) want = v.rows[r].player;
             int wantRow = -1, atRow = -1;
-            for (int r = 0; r < pen.rowCount; ++r) {
-                if (pen.rows[r].player == want) wantRow = r;
-                if (pen.rows[r].player == pen.selected) atRow = r;
+            for (int r = 0; r < v.rowCount; ++r) {
+                if (v.rows[r].player == want) wantRow = r;
+                if (v.rows[r].player == v.selected) atRow = r;
             }
             if (want < 0 || wantRow < 0) {
                 press(kTriangle);  // nobody to bring in
                 if (s.pressCount) s.pen = kLeaving;
-            } else if (pen.selected != want) {
+            } else if (v.selected != want) {
                 press(wantRow > atRow ? kDown : kUp);
             } else {
                 press(kCross);
@@ -872,10 +1066,13 @@ int BullpenStep(Side& s, int frame, int side) {
             // "Put him in the game or in the Bullpen?" (or, for one warming, "in the game or
             // remove him from the Bullpen?").
             if (asking) {
-                const bool inSpot = warming && warming->player == pen.selected;
+                const bool inSpot = warming && warming->player == v.selected;
                 press(s.penGoal == kWarm ? (inSpot ? kTriangle : kCircle) : (inSpot ? kSquare : kCross));
-                if (s.pressCount) s.pen = kAfter;
-            } else if (pen.state == 1 && frame >= s.penNext + second) {
+                if (s.pressCount) {
+                    s.pen = kAfter;
+                    s.penSwitch = s.penGoal == kBringIn && GetGameSetting(LowMem_Settings(), 22) == 0 ? 1 : 0;
+                }
+            } else if (v.penReady && frame >= s.penNext + second) {
                 s.pen = kList;  // the list did not take his press
             }
             return 1;
@@ -883,7 +1080,8 @@ int BullpenStep(Side& s, int frame, int side) {
             // A double switch offered, or a change refused: no; then he closes the bullpen.
             if (asking) {
                 dismiss();
-            } else if (pen.state == 1) {
+                s.penSwitch = 0;
+            } else if (v.penReady && !s.penSwitch) {
                 press(kTriangle);
                 if (s.pressCount) {
                     s.pen = kLeaving;
@@ -895,7 +1093,7 @@ int BullpenStep(Side& s, int frame, int side) {
         case kLeaving:
             // Back through the pause menu (it opens again after the bullpen) to the game: he
             // goes back (Triangle) until nothing pauses the game any more.
-            if (menu.state == 3 && pen.state == 5 && !asking && !OSDGraphics::pauseWord) {
+            if (v.menuClosed && v.penAway && !asking && !OSDGraphics::pauseWord) {
                 if (s.penQuiet < 0) s.penQuiet = frame;
                 if (frame - s.penQuiet > second) {
                     s.pen = kIdle;
@@ -906,7 +1104,7 @@ int BullpenStep(Side& s, int frame, int side) {
             }
             s.penQuiet = -1;
             if (asking) dismiss();
-            else if (pen.state == 1 || menu.state == 1 || (OSDGraphics::pauseWord && menu.state == 3 && pen.state == 5))
+            else if (v.penReady || v.menuReady || (OSDGraphics::pauseWord && v.menuClosed && v.penAway))
                 press(kTriangle);
             return 1;
         default:
@@ -1102,6 +1300,13 @@ void Play(int frame) {
     // options, so the computer runs his fielders; for the benchmark's comparison.
     if (frame == 0 && std::getenv("KORVO_SEEING_AUTOFIELD")) SetGameSetting(LowMem_Settings(), 17, 1);
     if (Game_FrameTime > 0.001f && Game_FrameTime < 0.2f) kFrame = Game_FrameTime;
+    if (!g_warmHeard) {
+        // He follows the bullpen from the game's pitches and outs and its warm-ups.
+        EventMan::Subscribe(EVENT_PITCH_THROWN, WarmupTick, 0, 2);
+        EventMan::Subscribe(EVENT_OUT, WarmupTick, 0, 2);
+        EventMan::Subscribe(kEventWarmupStart, WarmupStarted, 0, 2);
+        g_warmHeard = true;
+    }
     Look(frame);
     if (std::getenv("SEEING_DEBUG") && g_ballManager.flags & STATE_IN_PITCH) {
         const Vec3 b = g_ballManager.BallPosition();

@@ -399,9 +399,3 @@ void KV2FastIm3DPipelinesRemove() {
     RxPipelineFree(q);
   g_pipes = Pipes{};
 }
-
-RxPipelineObj* KV2FastIm3DPipelineGet(int32_t which) {
-  RxPipelineObj* const all[] = {g_pipes.transform, g_pipes.triMat,     g_pipes.triRender,
-                                g_pipes.lineMat,   g_pipes.lineRender, g_pipes.render};
-  return which >= 0 && which < 6 ? all[which] : nullptr;
-}

@@ -482,10 +482,6 @@ RxPipelineObj* KV2Im3DAllMatPipelineCreate(bool lines);
 RxPipelineObj* KV2Im3DAllRenderPipelineCreate(RxPipelineObj* material);
 int32_t KV2FastIm3DPipelinesInstall();
 void KV2FastIm3DPipelinesRemove();
-// 0 the transform pipeline, 1 and 2 the triangle material and render pipelines, 3 and 4
-// the line ones, 5 "FastIm3DRender" (kept, not installed).
-// For the tests: the pipelines the fast immediate mode installed.
-RxPipelineObj* KV2FastIm3DPipelineGet(int32_t which);
 
 // ---- pipeline sets -----------------------------------------------------------------------
 
@@ -495,8 +491,6 @@ bool KV2SectorPipesCreate();
 void KV2MaterialPipesDestroy();
 void KV2AtomicPipesDestroy();
 void KV2SectorPipesDestroy();
-// For the tests: a console pipeline by name.
-RxPipelineObj* KV2PipelineGet(const char* name);
 // Registers the instance tables; the world library calls it at install.
 bool KV2ConsoleInstall();
 // Builds and tears down the three sets (the world library's pipeline create and destroy).

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "vevuz/src/pipe/p2/p2nodes.h"
 #include "vevuz/src/rwtest_engine.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/pipe/p2/kv2/kv2pipes_testkit.h"
 #include "vevuz/world/pipe/p2/kv2/kv2start.h"
 #include "vevuz/world/pipe/p2/wpnodes.h"
 #include "vevuz/world/pipe/p2/wptest_cube.h"
@@ -124,8 +126,11 @@ class KV2DrawTest : public ::testing::Test {
     raster_ = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
     camera_->frameBuffer = raster_;
     RpWorldCameraInsert(world_, camera_);
+    pipes_ = std::make_unique<kv2pipes::Pipes>();
+    ASSERT_TRUE(pipes_->Built());
   }
   void TearDown() override {
+    pipes_.reset();
     if (world_) {
       RpWorldClumpExtract(world_, cube_);
       RpClumpFree(cube_);
@@ -174,6 +179,7 @@ class KV2DrawTest : public ::testing::Test {
   EngineCamera* camera_ = nullptr;
   Frame* cameraFrame_ = nullptr;
   Raster* raster_ = nullptr;
+  std::unique_ptr<kv2pipes::Pipes> pipes_;  // the pipelines a test draws through besides the defaults
 };
 
 // Every pixel one path drew and the other did not lies next to a pixel both drew.
@@ -199,7 +205,7 @@ TEST_F(KV2DrawTest, ACubeThroughKV2AllCoversThePixelsOfTheGenericPath) {
 }
 
 TEST_F(KV2DrawTest, AMeshThatDidNotChangeCostsOnlyTheSendStep) {
-  RxPipelineNodeObj* node = &KV2PipelineGet("KV2AllMatMaterial")->nodes[0];
+  RxPipelineNodeObj* node = &RpMaterialPipelineDefaultGet()->nodes[0];
   RxKV2AllMatCallbackSet(node, KV2CbInstance, reinterpret_cast<void*>(CountingInstance));
   RxKV2AllMatCallbackSet(node, KV2CbSend, reinterpret_cast<void*>(CountingSend));
   g_instances = g_sends = 0;
@@ -284,18 +290,18 @@ TEST_F(KV2DrawTest, InstancingAheadReplacesArenaPacketsWithPermanentOnes) {
 TEST_F(KV2DrawTest, TheManagerAndPacketDrivenPipelinesDrawTheCubeAsKV2AllDoes) {
   const auto all = Draw(false);
   const uint64_t uploads = plat::Vu1CountersGet().uploads;
-  const auto managed = Draw(false, KV2PipelineGet("KV2ManagerAtomic"));
+  const auto managed = Draw(false, pipes_->managerAtomic);
   EXPECT_GT(managed.size(), 10000u);
   EXPECT_EQ(managed, all) << "the same program, transform and packets";
   EXPECT_EQ(plat::Vu1CountersGet().uploads, uploads) << "the program already sent is not sent again";
-  const auto again = Draw(false, KV2PipelineGet("KV2ManagerAtomic"));
+  const auto again = Draw(false, pipes_->managerAtomic);
   EXPECT_EQ(again, all) << "the kept instance draws the same";
   // The packet-driven pipelines: the object node hands each mesh on as a packet.
-  const auto allInOne = Draw(false, KV2PipelineGet("AllInOneAtomic"));
+  const auto allInOne = Draw(false, pipes_->allInOneAtomic);
   EXPECT_EQ(allInOne, all);
   RpMaterialObj* material = atomic_->geometry->matList.materials[0];
-  material->pipeline = KV2PipelineGet("VanillaMaterial");
-  EXPECT_EQ(Draw(false, KV2PipelineGet("VanillaAtomic")), all) << "through the material's own pipeline";
+  material->pipeline = pipes_->vanillaMaterial;
+  EXPECT_EQ(Draw(false, pipes_->vanillaAtomic), all) << "through the material's own pipeline";
   material->pipeline = nullptr;
 }
 
@@ -446,7 +452,7 @@ TEST_F(KV2DrawTest, TheLightsOfAnAtomicCarryItsFirstMaterialsSurface) {
     material->surfaceProps = RpSurfaceProperties{level, level / 2, level * 3};
     float* lit = RwKv2VuStateGet()->lightingMaterial;
     lit[0] = lit[1] = lit[2] = -1;
-    Draw(false, name ? KV2PipelineGet(name) : nullptr);
+    Draw(false, name ? pipes_->Named(name) : nullptr);
     EXPECT_FLOAT_EQ(lit[0], level * 255.0f);
     EXPECT_FLOAT_EQ(lit[1], level / 2 * 255.0f);
     EXPECT_FLOAT_EQ(lit[2], level * 3 * 255.0f);
@@ -538,8 +544,21 @@ class KV2Im3DTest : public KV2DrawTest {
 
 TEST_F(KV2Im3DTest, TheImmediateModePipelinesAreTheConsolesAndAFanKeepsItsShape) {
   EXPECT_EQ(RwIm3DRenderPipelineGet(RwPrimTypeTriFan), RwIm3DRenderPipelineGet(RwPrimTypeTriList));
-  EXPECT_EQ(RwIm3DRenderPipelineGet(RwPrimTypeTriList), KV2FastIm3DPipelineGet(2));
-  EXPECT_EQ(RwIm3DRenderPipelineGet(RwPrimTypeLineList), KV2FastIm3DPipelineGet(4));
+  EXPECT_EQ(RwIm3DRenderPipelineGet(RwPrimTypeTriStrip), RwIm3DRenderPipelineGet(RwPrimTypeTriList));
+  EXPECT_EQ(RwIm3DRenderPipelineGet(RwPrimTypePolyLine), RwIm3DRenderPipelineGet(RwPrimTypeLineList));
+  // Triangles and lines each draw through a KV2All pipeline of their own, whose material
+  // pipeline is a KV2AllMat one sized for its kind.
+  for (int32_t type : {RwPrimTypeTriList, RwPrimTypeLineList}) {
+    SCOPED_TRACE(type);
+    RxPipelineObj* render = RwIm3DRenderPipelineGet(type);
+    ASSERT_NE(render, nullptr);
+    EXPECT_NE(render, RwIm3DDefaultRenderPipelineGet(type));
+    EXPECT_EQ(render->nodes[0].nodeDef, RxKV2AllNodeDefGet());
+    RxPipelineObj* material = static_cast<const KV2AllNodeData*>(render->nodes[0].privateData)->materialOverride;
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->nodes[0].nodeDef, RxKV2AllMatNodeDefGet());
+  }
+  EXPECT_NE(RwIm3DRenderPipelineGet(RwPrimTypeTriList), RwIm3DRenderPipelineGet(RwPrimTypeLineList));
   // The camera sits at (0.3, -0.2, -5); a 1 x 1 square at z = -1 around (0.3, -0.2) spans
   // 640 x 448 / 8 around the centre: x 280 to 360, y 196 to 252.
   std::vector<RwIm3DVertexObj> quad = {V(-0.2f, -0.7f, -1), V(-0.2f, 0.3f, -1), V(0.8f, 0.3f, -1), V(0.8f, -0.7f, -1)};
@@ -578,7 +597,10 @@ TEST_F(KV2Im3DTest, ALongStripIsDrawnInPassesAndTheCallersVerticesStayAsTheyWere
 }
 
 TEST_F(KV2Im3DTest, APassThatCannotHoldOneBatchFailsTheDrawInsteadOfLooping) {
-  auto* d = static_cast<KV2AllMatNodeData*>(KV2FastIm3DPipelineGet(1)->nodes[0].privateData);
+  // The triangle render pipeline's material pipeline, where the batch layout lives.
+  RxPipelineObj* render = RwIm3DRenderPipelineGet(RwPrimTypeTriList);
+  RxPipelineObj* material = static_cast<const KV2AllNodeData*>(render->nodes[0].privateData)->materialOverride;
+  auto* d = static_cast<KV2AllMatNodeData*>(material->nodes[0].privateData);
   const uint16_t kept = d->list.clusters[4].batchStride;
   d->list.clusters[4].batchStride = 5000;  // 80,000 bytes a batch: no batch fits
   std::vector<RwIm3DVertexObj> tri = {V(0, 0, -1), V(0, 0.3f, -1), V(0.3f, 0, -1)};
@@ -600,9 +622,9 @@ class KV2ManagerIm3DTest : public KV2Im3DTest {
   // Draws with the generic immediate-mode pipelines (generic) or with "FastIm3DRender".
   std::set<std::pair<int, int>> DrawWith(bool generic, int32_t type, std::vector<RwIm3DVertexObj>& v,
                                          std::vector<uint16_t>& indices, int32_t expected = 1) {
-    RwIm3DTransformPipelineSet(generic ? nullptr : KV2FastIm3DPipelineGet(0));
+    if (generic) RwIm3DTransformPipelineSet(nullptr);
     RxPipelineObj* kept = RwIm3DRenderPipelineGet(type);
-    RwIm3DRenderPipelineSet(generic ? RwIm3DDefaultRenderPipelineGet(type) : KV2FastIm3DPipelineGet(5), type);
+    RwIm3DRenderPipelineSet(generic ? RwIm3DDefaultRenderPipelineGet(type) : pipes_->fastIm3DRender, type);
     const auto drawn = Frame([&] {
       ASSERT_NE(RwIm3DVerticesPrepare(v.data(), int32_t(v.size()), nullptr, 0), nullptr);
       EXPECT_EQ(indices.empty() ? RwIm3DPrimDraw(type)
@@ -611,7 +633,12 @@ class KV2ManagerIm3DTest : public KV2Im3DTest {
       RwIm3DFinish();
     });
     RwIm3DRenderPipelineSet(kept, type);
-    RwIm3DTransformPipelineSet(KV2FastIm3DPipelineGet(0));
+    if (generic) {
+      // Nothing hands the console's transform pipeline back once another is in use: the
+      // console's immediate mode is installed afresh, as the world module's open does.
+      KV2FastIm3DPipelinesRemove();
+      EXPECT_EQ(KV2FastIm3DPipelinesInstall(), 1);
+    }
     return drawn;
   }
   static std::vector<RwIm3DVertexObj> Disc(int ring) {
@@ -630,9 +657,9 @@ class KV2ManagerIm3DTest : public KV2Im3DTest {
 };
 
 TEST_F(KV2ManagerIm3DTest, TrianglesCoverTheGenericPathsPixelsInOneOrManyPasses) {
-  ASSERT_NE(KV2FastIm3DPipelineGet(5), nullptr);
-  EXPECT_EQ(KV2FastIm3DPipelineGet(5)->nodes[0].nodeDef, RxKV2ManagerNodeDefGet(2));
-  EXPECT_NE(RwIm3DRenderPipelineGet(RwPrimTypeTriList), KV2FastIm3DPipelineGet(5)) << "kept, not installed";
+  EXPECT_EQ(pipes_->fastIm3DRender->nodes[0].nodeDef, RxKV2ManagerNodeDefGet(2));
+  for (int32_t type : {RwPrimTypeLineList, RwPrimTypePolyLine, RwPrimTypeTriList, RwPrimTypeTriStrip, RwPrimTypeTriFan})
+    EXPECT_NE(RwIm3DRenderPipelineGet(type)->nodes[0].nodeDef, RxKV2ManagerNodeDefGet(2)) << "not installed, type " << type;
   const std::vector<RwIm3DVertexObj> quad = {V(-0.2f, -0.7f, -1), V(-0.2f, 0.3f, -1), V(0.8f, 0.3f, -1),
                                              V(0.8f, -0.7f, -1)};
   struct Case {
@@ -690,7 +717,7 @@ int32_t CountObjectEnd(KV2DMASessionRecord* r) {
 }
 
 TEST_F(KV2ManagerIm3DTest, AMeshCallbackThatRefusesEveryPassDrawsNothingAndTheMemoryComesBack) {
-  RxPipelineNodeObj* node = &KV2FastIm3DPipelineGet(5)->nodes[0];
+  RxPipelineNodeObj* node = &pipes_->fastIm3DRender->nodes[0];
   ASSERT_EQ(RxKV2ManagerMeshCallbackSet(node, RefuseMesh), node);
   ASSERT_EQ(RxKV2ManagerObjectEndCallbackSet(node, CountObjectEnd), node);
   g_meshCalls = g_objectEnds = g_lastCount = 0;
@@ -707,7 +734,7 @@ TEST_F(KV2ManagerIm3DTest, AMeshCallbackThatRefusesEveryPassDrawsNothingAndTheMe
 }
 
 TEST_F(KV2ManagerIm3DTest, APassThatCannotHoldOneBatchFailsTheDrawInsteadOfLooping) {
-  auto* d = static_cast<KV2ManagerNodeData*>(KV2FastIm3DPipelineGet(5)->nodes[0].privateData);
+  auto* d = static_cast<KV2ManagerNodeData*>(pipes_->fastIm3DRender->nodes[0].privateData);
   KV2BatchLayout kept = d->instance.layout.list;
   for (KV2ClusterLayout& c : d->instance.layout.list.clusters) c.batchStride = 5000;  // 80,000 bytes a batch
   std::vector<RwIm3DVertexObj> tri = {V(0, 0, -1), V(0, 0.3f, -1), V(0.3f, 0, -1)};
@@ -717,29 +744,7 @@ TEST_F(KV2ManagerIm3DTest, APassThatCannotHoldOneBatchFailsTheDrawInsteadOfLoopi
   EXPECT_FALSE(DrawWith(false, RwPrimTypeTriList, tri, none).empty());
 }
 
-// A manager pipeline of the given kind with the engine's four clusters (`rgba` in place of
-// the colour cluster when given) and sizes, the primitive mask `mask` in its
-// initialisation data when not 0; closed, with VIF offset 276 and code-index mode 1.
-RxPipelineObj* ManagerPipeline(int32_t kind, uint32_t mask = 0, RxClusterDefObj* rgba = &RxClKV2rgba) {
-  RxPipelineObj* p = RxPipelineMake();
-  if (!p || !RxPipelineEditBegin(p) ||
-      !RxPipelineNodesAppend(p, nullptr, RxKV2ManagerNodeDefGet(kind), static_cast<RxNodeDefObj*>(nullptr))) {
-    RxPipelineFree(p);
-    return nullptr;
-  }
-  RxPipelineNodeObj* n = &p->nodes[0];
-  bool ok = RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, 0) && RxKV2ManagerGenerateCluster(n, &RxClKV2uv, 1) &&
-            RxKV2ManagerGenerateCluster(n, rgba, 3) && RxKV2ManagerGenerateCluster(n, &RxClKV2normal, 4) &&
-            RxKV2ManagerBufferSizesSet(n, 4, 69, 23);
-  if (ok && mask) static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(n))->primitiveMask = mask;
-  ok = ok && RxPipelineEditEnd(p) && RxKV2ManagerVifOffsetSet(&p->nodes[0], 276) &&
-       RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
-  if (!ok) {
-    RxPipelineFree(p);
-    return nullptr;
-  }
-  return p;
-}
+using kv2pipes::ManagerPipeline;
 
 // A material pipeline of one KV2AllMat node for points, 64 to a batch, with the callbacks
 // of the engine's material pipeline.
@@ -760,7 +765,7 @@ RxPipelineObj* PointMaterialPipeline() {
   }
   n = &p->nodes[0];
   RxKV2AllMatVifOffsetSet(n, 276);
-  const auto* engine = static_cast<const KV2AllMatNodeData*>(KV2PipelineGet("KV2AllMatMaterial")->nodes[0].privateData);
+  const auto* engine = static_cast<const KV2AllMatNodeData*>(RpMaterialPipelineDefaultGet()->nodes[0].privateData);
   for (int32_t kind = 1; kind <= 8; ++kind)
     if (engine->callbacks[kind - 1]) RxKV2AllMatCallbackSet(n, kind, engine->callbacks[kind - 1]);
   return p;
@@ -942,7 +947,7 @@ TEST_F(KV2DrawTest, AVisibleClusterReachesTheNextNodeOfAMaterialPipelinePointing
   RxPipelineObj* kept = RpMaterialPipelineDefaultGet();
   RpMaterialPipelineDefaultSet(material);
   g_seen = {};
-  const auto console = Draw(false, KV2PipelineGet("VanillaAtomic"));
+  const auto console = Draw(false, pipes_->vanillaAtomic);
   RpMaterialPipelineDefaultSet(kept);
   ResourceEntry* entry = (*KV2GeometryTable(atomic_->geometry))[1];
   ASSERT_NE(entry, nullptr);

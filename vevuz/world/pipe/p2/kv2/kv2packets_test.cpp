@@ -9,6 +9,7 @@
 #include "vevuz/src/baframe.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
 #include "vevuz/world/pipe/p2/wpnodes.h"
+#include "vevuz/world/rppipeseam.h"
 #include "tools/model_set.h"
 #include "vevuz/world/rpworld_testkit.h"
 
@@ -423,11 +424,30 @@ TEST_F(KV2Test, TheLastQuadwordOfEveryBlockIsZeroedWhereTheDataDoesNotFillIt) {
 }
 
 TEST_F(KV2Test, TheMaterialDefaultIsKV2AllMatMaterialWithCallbacksTwoToFiveOnly) {
-  RxPipelineObj* material = KV2PipelineGet("KV2AllMatMaterial");
+  RxPipelineObj* material = RpMaterialPipelineDefaultGet();
   ASSERT_NE(material, nullptr);
-  EXPECT_EQ(RpMaterialPipelineDefaultGet(), material);
-  EXPECT_EQ(RpAtomicPipelineDefaultGet(), KV2PipelineGet("KV2AllAtomic"));
-  EXPECT_EQ(RpWorldSectorPipelineDefaultGet(), KV2PipelineGet("KV2AllWorldSector"));
+  EXPECT_EQ(RpPipelineSlotGet(RpPipelineMaterial, RpSlotPlatform), material);
+  ASSERT_EQ(material->numNodes, 1u);
+  EXPECT_EQ(material->nodes[0].nodeDef, RxKV2AllMatNodeDefGet());
+  // The atomic and sector defaults are the console's KV2All pipelines, each opening its own
+  // kind of object.
+  const struct {
+    RxPipelineObj* pipeline;
+    int32_t kind;
+    KV2ObjectSetupCallback setup;
+  } defaults[] = {{RpAtomicPipelineDefaultGet(), RpPipelineAtomic, KV2AllAtomicObjectSetup},
+                  {RpWorldSectorPipelineDefaultGet(), RpPipelineWorldSector, KV2AllSectorObjectSetup}};
+  for (const auto& c : defaults) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_NE(c.pipeline, nullptr);
+    EXPECT_EQ(RpPipelineSlotGet(c.kind, RpSlotPlatform), c.pipeline);
+    ASSERT_EQ(c.pipeline->numNodes, 1u);
+    EXPECT_EQ(c.pipeline->nodes[0].nodeDef, RxKV2AllNodeDefGet());
+    const auto* all = static_cast<const KV2AllNodeData*>(c.pipeline->nodes[0].privateData);
+    EXPECT_EQ(all->setup, c.setup);
+    EXPECT_EQ(all->finalise, nullptr);
+    EXPECT_EQ(c.pipeline->pluginId, 2u);
+  }
   EXPECT_EQ(material->pluginId, 2u);
   const auto* d = static_cast<const KV2AllMatNodeData*>(material->nodes[0].privateData);
   const bool set[8] = {false, true, true, true, true, false, false, false};

@@ -2,8 +2,6 @@
 // "Vanilla" and "AllInOne" pipelines, the KV2Manager pipelines and the KV2All pipelines),
 // built when the world library makes its default pipelines; the KV2All ones and
 // "KV2AllMatMaterial" become the defaults.
-#include <cstring>
-
 #include "platform/vu/vu1.h"
 #include "vevuz/driver/kv2/kv2vuobject.h"
 #include "vevuz/src/plcore/baerror.h"
@@ -16,15 +14,8 @@ namespace {
 
 constexpr uint32_t kWorldOwner = 2;
 
-struct Named {
-  const char* name;
-  RxPipelineObj* pipeline;
-};
-Named g_pipes[] = {{"KV2AllMatMaterial", nullptr},     {"KV2AllAtomic", nullptr},
-                   {"KV2AllWorldSector", nullptr},     {"KV2ManagerAtomic", nullptr},
-                   {"KV2ManagerWorldSector", nullptr}, {"VanillaMaterial", nullptr},
-                   {"VanillaAtomic", nullptr},         {"AllInOneAtomic", nullptr},
-                   {"VanillaWorldSector", nullptr},    {"AllInOneWorldSector", nullptr}};
+// One slot per pipeline of the three sets, in the order of the enum below.
+RxPipelineObj* g_pipes[10] = {};
 enum : int {
   kMaterial,
   kAtomic,
@@ -81,8 +72,8 @@ RxPipelineObj* PacketBuild(const char* name, RxNodeDefObj* object, bool instanci
 }
 
 void Free(int which) {
-  RxPipelineFree(g_pipes[which].pipeline);
-  g_pipes[which].pipeline = nullptr;
+  RxPipelineFree(g_pipes[which]);
+  g_pipes[which] = nullptr;
 }
 
 void Fail(const char*) { RwErrorPostCode(kWorldOwner, int32_t(0x80000006u)); }
@@ -157,8 +148,8 @@ RxPipelineObj* ManagerBuild(const char* name, int32_t kind) {
 void Teardown(int which, int32_t kind, RxPipelineObj* (*defaultSet)(RxPipelineObj*)) {
   RpPipelineSlotSet(kind, RpSlotPlatform, nullptr);
   defaultSet(nullptr);
-  RxPipelineFree(g_pipes[which].pipeline);
-  g_pipes[which].pipeline = nullptr;
+  RxPipelineFree(g_pipes[which]);
+  g_pipes[which] = nullptr;
   const int extra[3][3] = {{kVanillaMaterial, -1, -1},
                            {kManagerAtomic, kAllInOneAtomic, kVanillaAtomic},
                            {kManagerSector, kAllInOneSector, kVanillaSector}};
@@ -168,7 +159,7 @@ void Teardown(int which, int32_t kind, RxPipelineObj* (*defaultSet)(RxPipelineOb
 
 bool SetBuild(int which, int32_t kind, RxPipelineObj* pipe, const char* setName,
               RxPipelineObj* (*defaultSet)(RxPipelineObj*)) {
-  g_pipes[which].pipeline = pipe;
+  g_pipes[which] = pipe;
   if (!pipe) {
     Teardown(which, kind, defaultSet);
     RwErrorPostCode(kWorldOwner, int32_t(0x80000006u));
@@ -183,27 +174,27 @@ bool SetBuild(int which, int32_t kind, RxPipelineObj* pipe, const char* setName,
 }  // namespace
 
 bool KV2MaterialPipesCreate() {
-  g_pipes[kVanillaMaterial].pipeline = PacketBuild("VanillaMaterial", nullptr, true);
-  if (!g_pipes[kVanillaMaterial].pipeline)
+  g_pipes[kVanillaMaterial] = PacketBuild("VanillaMaterial", nullptr, true);
+  if (!g_pipes[kVanillaMaterial])
     return SetBuild(kMaterial, RpPipelineMaterial, nullptr, "KV2 material pipes", RpMaterialPipelineDefaultSet);
   return SetBuild(kMaterial, RpPipelineMaterial, MaterialBuild(), "KV2 material pipes", RpMaterialPipelineDefaultSet);
 }
 
 bool KV2AtomicPipesCreate() {
-  g_pipes[kVanillaAtomic].pipeline = PacketBuild("VanillaAtomic", RxKV2ObjAllInOneNodeDefGet(1), false);
-  g_pipes[kAllInOneAtomic].pipeline = PacketBuild("AllInOneAtomic", RxKV2ObjAllInOneNodeDefGet(1), true);
-  g_pipes[kManagerAtomic].pipeline = ManagerBuild("KV2ManagerAtomic", 1);
-  if (!g_pipes[kVanillaAtomic].pipeline || !g_pipes[kAllInOneAtomic].pipeline || !g_pipes[kManagerAtomic].pipeline)
+  g_pipes[kVanillaAtomic] = PacketBuild("VanillaAtomic", RxKV2ObjAllInOneNodeDefGet(1), false);
+  g_pipes[kAllInOneAtomic] = PacketBuild("AllInOneAtomic", RxKV2ObjAllInOneNodeDefGet(1), true);
+  g_pipes[kManagerAtomic] = ManagerBuild("KV2ManagerAtomic", 1);
+  if (!g_pipes[kVanillaAtomic] || !g_pipes[kAllInOneAtomic] || !g_pipes[kManagerAtomic])
     return SetBuild(kAtomic, RpPipelineAtomic, nullptr, "KV2 stomic pipes", RpAtomicPipelineDefaultSet);
   return SetBuild(kAtomic, RpPipelineAtomic, ObjectBuild("KV2AllAtomic", KV2AllAtomicObjectSetup), "KV2 stomic pipes",
                   RpAtomicPipelineDefaultSet);
 }
 
 bool KV2SectorPipesCreate() {
-  g_pipes[kVanillaSector].pipeline = PacketBuild("VanillaWorldSector", RxKV2ObjAllInOneNodeDefGet(0), false);
-  g_pipes[kAllInOneSector].pipeline = PacketBuild("AllInOneWorldSector", RxKV2ObjAllInOneNodeDefGet(0), true);
-  g_pipes[kManagerSector].pipeline = ManagerBuild("KV2ManagerWorldSector", 0);
-  if (!g_pipes[kVanillaSector].pipeline || !g_pipes[kAllInOneSector].pipeline || !g_pipes[kManagerSector].pipeline)
+  g_pipes[kVanillaSector] = PacketBuild("VanillaWorldSector", RxKV2ObjAllInOneNodeDefGet(0), false);
+  g_pipes[kAllInOneSector] = PacketBuild("AllInOneWorldSector", RxKV2ObjAllInOneNodeDefGet(0), true);
+  g_pipes[kManagerSector] = ManagerBuild("KV2ManagerWorldSector", 0);
+  if (!g_pipes[kVanillaSector] || !g_pipes[kAllInOneSector] || !g_pipes[kManagerSector])
     return SetBuild(kSector, RpPipelineWorldSector, nullptr, "KV2 sector pipes", RpWorldSectorPipelineDefaultSet);
   return SetBuild(kSector, RpPipelineWorldSector, ObjectBuild("KV2AllWorldSector", KV2AllSectorObjectSetup),
                   "KV2 sector pipes", RpWorldSectorPipelineDefaultSet);
@@ -212,12 +203,6 @@ bool KV2SectorPipesCreate() {
 void KV2MaterialPipesDestroy() { Teardown(kMaterial, RpPipelineMaterial, RpMaterialPipelineDefaultSet); }
 void KV2AtomicPipesDestroy() { Teardown(kAtomic, RpPipelineAtomic, RpAtomicPipelineDefaultSet); }
 void KV2SectorPipesDestroy() { Teardown(kSector, RpPipelineWorldSector, RpWorldSectorPipelineDefaultSet); }
-
-RxPipelineObj* KV2PipelineGet(const char* name) {
-  for (const Named& n : g_pipes)
-    if (std::strcmp(n.name, name) == 0) return n.pipeline;
-  return nullptr;
-}
 
 bool KV2PlatformPipesCreate() {
   RwKv2VuStateReset();

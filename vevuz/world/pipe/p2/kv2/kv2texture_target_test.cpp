@@ -15,6 +15,7 @@
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/batextur.h"
+#include "vevuz/world/pipe/p2/kv2/kv2pipes_testkit.h"
 #include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
 
 namespace {
@@ -375,6 +376,8 @@ TEST_F(TextureTarget, ATexturedMeshOfSeveralBatchesShowsNoBlackPatch) {
   RwTextureRelease(texture);  // the models hold it
   ASSERT_NE(prelit, nullptr);
   ASSERT_NE(lit, nullptr);
+  const kv2pipes::Pipes pipes;
+  ASSERT_TRUE(pipes.Built());
   const struct {
     const char* pipeline;
     RpClumpObj* clump;
@@ -383,7 +386,7 @@ TEST_F(TextureTarget, ATexturedMeshOfSeveralBatchesShowsNoBlackPatch) {
     SCOPED_TRACE(std::string(c.pipeline ? c.pipeline : "KV2All") + (c.clump == lit ? ", lit" : ", prelit"));
     RpClumpObj* clump = c.clump;
     RpAtomicObj* atomic = RpAtomicFromClumpLink(clump->atomicList.next);
-    atomic->pipeline = c.pipeline ? KV2PipelineGet(c.pipeline) : nullptr;
+    atomic->pipeline = c.pipeline ? pipes.Named(c.pipeline) : nullptr;
     uint64_t brightness = 0;
     const kv2scene::Pixels drawn = Draw(clump, &brightness);
     ASSERT_GT(drawn.size(), 20000u) << "a sphere about 190 pixels across";
