@@ -70,10 +70,8 @@ const OsdPlayerStatus& OsdPlayerStatusGet();
 const OsdGuessPitch& OsdGuessPitchGet();
 const OsdDefenceCard& OsdDefenceCardGet(int card);  // 0 OUTFIELD, 1 INFIELD
 void OsdStatusPanelsReset();
-const OsdReplayBanner& OsdReplayBannerGet();
 void OsdReplayBannerReset();
 const OsdSubstitutionNotice& OsdSubstitutionNoticeGet();
 void OsdSubstitutionNoticeReset();
 const OsdDiamond& OsdDiamondGet();
-const OsdBatterIntro& OsdBatterIntroGet();
 void OsdPanelsReset();
