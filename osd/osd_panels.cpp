@@ -76,7 +76,6 @@ void SpeedTextFormat(char* out, size_t n, int strike, int value) {
 
 }  // namespace
 
-const OsdDiamond& OsdDiamondGet() { return s_diamond; }
 
 void OsdPanelsReset() {
   s_count = OsdCountPanel{};

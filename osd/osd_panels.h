@@ -73,5 +73,4 @@ void OsdStatusPanelsReset();
 void OsdReplayBannerReset();
 const OsdSubstitutionNotice& OsdSubstitutionNoticeGet();
 void OsdSubstitutionNoticeReset();
-const OsdDiamond& OsdDiamondGet();
 void OsdPanelsReset();
