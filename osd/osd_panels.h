@@ -66,9 +66,6 @@ struct OsdSubstitutionNotice {
 };
 
 
-const OsdPlayerStatus& OsdPlayerStatusGet();
-const OsdGuessPitch& OsdGuessPitchGet();
-const OsdDefenceCard& OsdDefenceCardGet(int card);  // 0 OUTFIELD, 1 INFIELD
 void OsdStatusPanelsReset();
 void OsdReplayBannerReset();
 const OsdSubstitutionNotice& OsdSubstitutionNoticeGet();
