@@ -68,6 +68,5 @@ struct OsdSubstitutionNotice {
 
 void OsdStatusPanelsReset();
 void OsdReplayBannerReset();
-const OsdSubstitutionNotice& OsdSubstitutionNoticeGet();
 void OsdSubstitutionNoticeReset();
 void OsdPanelsReset();
