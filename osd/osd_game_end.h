@@ -52,8 +52,6 @@ struct OsdPreGameLineup {
   int extraBox = -1, blank = -1;
 };
 
-const OsdPlayerOfGame& OsdPlayerOfGameGet();
-const OsdPreGameLineup& OsdPreGameLineupGet();
 void OsdPlayerOfGameReset();
 void OsdPreGameLineupReset();
 void OsdGameEndReset();
