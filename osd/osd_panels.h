@@ -1,5 +1,5 @@
-// The in-play panels' state (what each panel holds while shown), read by tests and by the
-// overlay core's hide-all step.
+// The in-play panels' state (what each panel holds while shown) and the resets the overlay
+// core calls.
 #pragma once
 
 #include <cstdint>
