@@ -259,9 +259,16 @@ TEST_F(Stats, TheStatCardsShowThePitchCountWhileL1IsHeld) {
   for (const char* line : lines) EXPECT_TRUE(StringsOf(line).empty()) << line;
   EXPECT_EQ(StringAt(103, 398), -1);
 
-  // A new pitcher starts his own count: the cards opened again show his one ball.
+  // A new pitcher starts his own count: before his first pitch the cards show none of the
+  // last man's; after it, his one ball.
   TeamRecord* home = LowMem_GameTeam(1);
   home->roster.SwapPositions(0, 0, 1, 0);
+  Frame(kL1);
+  ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_STAT_CARDS);
+  EXPECT_EQ(pitcherName(), "A. Player" + std::to_string(Id(1, 10)));
+  for (const char* line : {"Strikes0", "Balls0", "Pitch Count0"}) EXPECT_GE(StringOf(line), 0) << line;
+  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }, 40));
+  Frames(20);
   pitch(0);
   Frame(kL1);
   ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_STAT_CARDS);
