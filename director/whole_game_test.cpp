@@ -28,8 +28,6 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
-#include "osd/osd_graphics.h"
-#include "osd/osd_lineup.h"
 #include "platform/vram.h"
 #include "tools/game_report.h"
 #include "tools/league_writer.h"
@@ -753,18 +751,14 @@ std::vector<BoxRow> BoxRows(int side, bool batting) {
   return rows;
 }
 
-// The box score lists each side's batters as the line-up screen shows its batting order (the
-// man who holds a place last of its rows), each with the uniform number the overlay shows.
+// The box score lists each side's batters in the batting order in force, the one the line-up
+// screen shows (the man who holds a place last of its rows), each with the uniform number the
+// overlay shows.
 void ExpectBoxScoreAsTheLineupScreen() {
   for (int side = 0; side < 2; ++side) {
-    OsdLineupReset();
-    OsdLineupGet().side = side;
+    Roster& roster = LowMem_GameTeam(side)->roster;
     std::vector<int> screen, holders;
-    for (int row = 0; row < 9; ++row) {
-      char text[128];
-      OSDGraphics::LineupRowFormat(row, text, 0, 0);
-      screen.push_back(OsdLineupGet().lineupIds[row]);
-    }
+    for (int row = 0; row < 9; ++row) screen.push_back(roster.PlayerAtPosition(row));
     const std::vector<BoxRow> rows = BoxRows(side, true);
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].uniform, LowMem_Player(rows[i].id)->b[PlayerRecord::kUniform]) << game_report::GameText();
@@ -772,7 +766,6 @@ void ExpectBoxScoreAsTheLineupScreen() {
     }
     EXPECT_EQ(holders, screen) << "side " << side << "\n" << game_report::GameText();
   }
-  OsdLineupReset();
 }
 
 int PitchingSum(int side, int id) {

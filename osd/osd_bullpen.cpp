@@ -94,7 +94,6 @@ void MessageOpen(int index, int player, int kind) {
 
 }  // namespace
 
-const OsdControllerSetup& OsdControllerSetupGet() { return s_setup; }
 void OsdBullpenScreensReset() {
   s_pen = OsdBullpen{};
   s_setup = OsdControllerSetup{};

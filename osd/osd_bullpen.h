@@ -59,7 +59,6 @@ struct OsdControllerSetup {
   int32_t namePlates[2] = {-1, -1};  // the dark plates behind the controllers' names
 };
 
-const OsdControllerSetup& OsdControllerSetupGet();
 void OsdBullpenScreensReset();
 
 // The status a pitcher warming in a spot shows ("^c1^READY", "^c2^COLD", "^c5^Tired").

@@ -430,25 +430,48 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
   LowMem_GameTeam(0)->header[36] = 1, LowMem_GameTeam(0)->header[37] = 2;  // NL West
   LowMem_GameTeam(1)->header[38] = 30;                                      // an all-star club
   MenuItemEnter(6);
-  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_CONTROLLER_SETUP && OsdControllerSetupGet().state == 0; }));
-  const OsdControllerSetup& C = OsdControllerSetupGet();
-  EXPECT_EQ(C.away, 0);
-  EXPECT_EQ(C.home, 2);
-  EXPECT_EQ(TextOf(C.names[0]), "Controller 1");
-  EXPECT_EQ(TextOf(C.names[1]), "CPU");
-  EXPECT_EQ(TextOf(C.divisions[0]), "NL West");
-  EXPECT_EQ(TextOf(C.divisions[1]), "AL All-Star");
+  // The screen as it shows: the side names AWAY and HOME, each side's division under its name
+  // (the lit one the side the cursor is on) and its controller's name low over the field;
+  // the set-up takes presses once HOME has faded in.
+  ASSERT_TRUE(Until([&] {
+    const int home = StringAt(500, 318);
+    return OSDGraphics::screen == OSD_SCREEN_CONTROLLER_SETUP && home >= 0 && FadeDone(home) && AlphaOf(home) == 255;
+  }));
+  const int sideNames[2] = {StringAt(140, 318), StringAt(500, 318)};
+  EXPECT_EQ(TextOf(sideNames[0]), "AWAY");
+  EXPECT_EQ(TextOf(sideNames[1]), "HOME");
+  const int names[2] = {StringAt(140, 108), StringAt(500, 108)};
+  auto division = [&](int side) { return StringAt(side == 0 ? 140 : 500, 292); };
+  auto cursor = [&] {
+    int on = -1;
+    for (int side = 0; side < 2; ++side)
+      if (fetest::OverlayScreens::TextOf(division(side)).rfind("^c8^", 0) == 0) {
+        EXPECT_EQ(on, -1) << "one side lit";
+        on = side;
+      }
+    return on;
+  };
+  auto plateOf = [&](int word) {
+    const std::vector<int> behind = BoxesBehind(word);
+    return behind.size() == 1 ? behind[0] : -1;
+  };
+  EXPECT_EQ(TextOf(names[0]), "Controller 1");
+  EXPECT_EQ(TextOf(names[1]), "CPU");
+  EXPECT_EQ(PlainTextOf(division(0)), "NL West");
+  EXPECT_EQ(PlainTextOf(division(1)), "AL All-Star");
+  EXPECT_EQ(cursor(), 0);
   // AWAY and HOME stand over the open stands, the controllers' names over the field: each on
   // a dark plate round its cell and behind it, reading at 4.5 or more over the lightest
   // backdrop; so do the title and "VS" on their boxes.
   uint8_t body[4];
   palette_.ColorGet(13, body);
-  auto onPlates = [&](const int32_t (&words)[2], const int32_t (&plates)[2]) {
+  auto onPlates = [&](const int (&words)[2]) {
     for (int side = 0; side < 2; ++side) {
       SCOPED_TRACE(side);
       ASSERT_TRUE(fonts_.Live(words[side]));
       const FeString& word = fonts_.strings[words[side]];
-      const FeBox* b = plates[side] >= 0 ? boxes_.Get(plates[side]) : nullptr;
+      const int plate = plateOf(words[side]);
+      const FeBox* b = plate >= 0 ? boxes_.Get(plate) : nullptr;
       ASSERT_NE(b, nullptr);
       EXPECT_EQ(b->mover.alpha[0], 255);
       fetest::ExpectPlateRoundWord(*b, word, fonts_.StringWidthGet(words[side]));
@@ -458,11 +481,13 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
       EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5);
     }
   };
-  onPlates(C.sideNames, C.sidePlates);
-  onPlates(C.names, C.namePlates);
-  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, C.title);
-  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, C.vs);
-  // A table of presses against who plays each side.
+  onPlates(sideNames);
+  onPlates(names);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, StringOf("Controller Setup"));
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, StringOf("VS"));
+  // A table of presses against who plays each side (0 controller 1, 1 controller 2, 2 the
+  // computer), read from the names on screen.
+  static const char* const kPlayer[3] = {"Controller 1", "Controller 2", "CPU"};
   const struct {
     int button, connected2, cursor, away, home;
   } steps[] = {
@@ -477,13 +502,14 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
   for (const auto& s : steps) {
     world_.connected[1] = s.connected2;
     Frame(s.button);
-    EXPECT_EQ(C.cursor, s.cursor) << s.button;
-    EXPECT_EQ(C.away, s.away) << s.button;
-    EXPECT_EQ(C.home, s.home) << s.button;
+    EXPECT_EQ(cursor(), s.cursor) << s.button;
+    EXPECT_EQ(TextOf(names[0]), kPlayer[s.away]) << s.button;
+    EXPECT_EQ(TextOf(names[1]), kPlayer[s.home]) << s.button;
   }
-  EXPECT_EQ(TextOf(C.names[1]), "Controller 2");
-  onPlates(C.names, C.namePlates);  // the longest name still on its plate
-  const int32_t plates[4] = {C.sidePlates[0], C.sidePlates[1], C.namePlates[0], C.namePlates[1]};
+  EXPECT_EQ(TextOf(names[1]), "Controller 2");
+  onPlates(names);  // the longest name still on its plate
+  const int plates[4] = {plateOf(sideNames[0]), plateOf(sideNames[1]), plateOf(names[0]), plateOf(names[1])};
+  for (const int p : plates) ASSERT_GE(p, 0);
   Frame(kCross);
   EXPECT_EQ(world_.settings[40], 0);
   EXPECT_EQ(world_.settings[41], 1);
@@ -492,7 +518,7 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
   EXPECT_EQ(world_.control[1][0], 0);
   EXPECT_EQ(world_.control[1][1], 1);
   EXPECT_TRUE(Until([&] {
-    for (const int32_t p : plates)
+    for (const int p : plates)
       if (boxes_.boxes[p].state != 0) return false;
     return true;
   })) << "the plates go with the set-up";

@@ -57,9 +57,6 @@ int OnRoster(int side, int player) {
 
 }  // namespace
 
-const OsdLineScore& OsdLineScoreGet() { return s_line; }
-const OsdHeader& OsdHeaderGet() { return s_header; }
-const OsdPostGame& OsdPostGameGet() { return s_post; }
 void OsdGameEndReset() {
   s_header = OsdHeader{};
   s_line = OsdLineScore{};

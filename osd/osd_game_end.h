@@ -52,11 +52,6 @@ struct OsdPreGameLineup {
   int extraBox = -1, blank = -1;
 };
 
-const OsdHeader& OsdHeaderGet();
-const OsdLineScore& OsdLineScoreGet();
-const OsdPlayerOfGame& OsdPlayerOfGameGet();
-const OsdPreGameLineup& OsdPreGameLineupGet();
 void OsdPlayerOfGameReset();
 void OsdPreGameLineupReset();
-const OsdPostGame& OsdPostGameGet();
 void OsdGameEndReset();

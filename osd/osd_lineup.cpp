@@ -105,7 +105,6 @@ void CardStringsCreate(OsdLineup::Card& c, float dx) {
 
 }  // namespace
 
-OsdLineup& OsdLineupGet() { return s_lineup; }
 void OsdLineupReset() { s_lineup = OsdLineup{}; }
 int OsdLineupGroup(int selector) { return selector >= 0 && selector < 3 ? kGroups[selector] : 1; }
 

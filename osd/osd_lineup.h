@@ -41,7 +41,6 @@ struct OsdLineup {
   } cards[2];
 };
 
-OsdLineup& OsdLineupGet();
 void OsdLineupReset();
 
 // The roster group a reserve selector shows (1 bench, 3 relievers, 2 starters).

@@ -87,10 +87,44 @@ class Lineup : public fetest::OverlayScreens {
   static Roster& Home() { return LowMem_GameTeam(1)->roster; }
 
   void Frame(int pressed = 0) { PressOn1(pressed); }
-  // Opens the substitutions screen and waits for its batting order to take input.
+  // The screen as it shows. Its title; the batting order's title over the left list and the
+  // reserves' over the right one (the one with the focus lit); each list by where it stands.
+  int Title() { return StringAt(320, 371); }
+  int OrderTitle() { return StringAt(136, 337); }
+  int BenchTitle() { return StringAt(504, 337); }
+  int ListAt(float x) {
+    for (int l = FeListMan::kLists - 1; l >= 0; --l)
+      if (lists_.lists[l].inUse && lists_.lists[l].mover.x == x) return l;
+    return -1;
+  }
+  int LineupList() { return ListAt(21); }
+  int BenchList() { return ListAt(389); }
+  // Which list has the focus: 0 the batting order, 1 the reserves (its title lit), -1 neither
+  // or both.
+  int Focus() {
+    const bool order = fonts_.Live(OrderTitle()) && fonts_.strings[OrderTitle()].colourCode == kFeRodTextLit;
+    const bool bench = fonts_.Live(BenchTitle()) && fonts_.strings[BenchTitle()].colourCode == kFeRodTextLit;
+    return order == bench ? -1 : order ? 0 : 1;
+  }
+  // A card's strings (0 the batting place's man, 1 the reserve's): name, labels, figures.
+  float CardX(int card) { return card == 0 ? 0.0f : 368.0f; }
+  int CardName(int card) { return StringAt(136 + CardX(card), 55); }
+  int CardLabels(int card, int line) { return StringAt(94 + CardX(card), line == 0 ? 128 : 92); }
+  int CardValues(int card, int line) { return StringAt(94 + CardX(card), line == 0 ? 116 : 80); }
+  // The question the screen asks, waited for.
+  std::string Asked() { return Until([&] { return message_.state == 5; }) ? MessageText() : "<no question>"; }
+  // Opens the substitutions screen and waits for its batting order to take input: its lists
+  // have faded in with the batting order in focus.
   void LineupOpen() {
     MenuItemEnter(1);
-    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_LINEUP && OsdLineupGet().state == 2; }));
+    ASSERT_TRUE(Until([&] {
+      const int bench = BenchList();
+      if (OSDGraphics::screen != OSD_SCREEN_LINEUP || bench < 0 || Focus() != 0) return false;
+      const FeList& l = lists_.lists[bench];
+      for (int r = 0; r < l.visible && r < l.rows; ++r)
+        if (!FadeDone(l.rowStrings[r]) || AlphaOf(l.rowStrings[r]) != 255) return false;
+      return true;
+    }));
   }
   // Answers the open message; the screen takes the answer in the next frame.
   bool Answered(int button) { return Answer(button) && (Frame(), true); }
@@ -112,38 +146,41 @@ class Lineup : public fetest::OverlayScreens {
 TEST_F(Lineup, APinchHitterFromTheBenchTakesTheBattingPlace) {
   world_.battingOrder[1] = 4;  // the left fielder bats
   LineupOpen();
-  const OsdLineup& L = OsdLineupGet();
-  EXPECT_EQ(L.side, 1);
-  EXPECT_EQ(PlainTextOf(L.title), "SUBSTITUTIONS");
-  EXPECT_EQ(PlainTextOf(L.benchTitle), "BENCH PLAYERS");
+  // The managing club's: the home emblem, and its bench on the right.
+  EXPECT_GE(ClumpOf(FeClumpMan::kHomeLogo), 0);
+  EXPECT_EQ(ClumpOf(FeClumpMan::kAwayLogo), -1);
+  EXPECT_EQ(PlainTextOf(Title()), "SUBSTITUTIONS");
+  EXPECT_EQ(PlainTextOf(OrderTitle()), "BATTING ORDER");
+  EXPECT_EQ(PlainTextOf(BenchTitle()), "BENCH PLAYERS");
   // The batting order: position code, name, bats, overall rating; the current batter lit.
-  EXPECT_EQ(lists_.lists[L.lineupList].selected, 4);
+  const int order = LineupList(), bench = BenchList();
+  ASSERT_GE(order, 0);
+  ASSERT_GE(bench, 0);
+  EXPECT_EQ(lists_.lists[order].selected, 4);
   EXPECT_EQ(Row(0, 0), "^c9^CF^m27^^c19^H. Field7^m185^L^m205^7");
   EXPECT_EQ(Row(8, 0), "^c9^P^m27^^c19^H. Field0^m185^R^m205^0");
   EXPECT_EQ(Row(0, 1, 1), "^c4^LF^m27^^c4^H. Bench10^m185^L^m205^10");
-  EXPECT_EQ(L.lineupPlayer, kLeftFielder);
-  EXPECT_EQ(PlainTextOf(L.cards[0].name), "H. Field6");
-  EXPECT_EQ(PlainTextOf(L.cards[1].name), "H. Bench10");
-  EXPECT_EQ(PlainTextOf(L.cards[0].labels[0]), "AVG.HRRBI");
+  EXPECT_NE(PlainTextOf(lists_.lists[bench].rowStrings[0]).find("H. Bench10"), std::string::npos);
+  // The cards: the current batter, the left fielder, and the first reserve.
+  EXPECT_EQ(PlainTextOf(CardName(0)), "H. Field6");
+  EXPECT_EQ(PlainTextOf(CardName(1)), "H. Bench10");
+  EXPECT_EQ(PlainTextOf(CardLabels(0, 0)), "AVG.HRRBI");
 
   // Cross chooses his place; the reserves take the focus with their title in pictures.
   Frame(kCross);
-  EXPECT_EQ(L.state, 3);
-  EXPECT_EQ(L.chosenSlot, 6);
-  EXPECT_EQ(TextOf(L.benchTitle), "^b11^Bench Players^b12^");
+  EXPECT_EQ(Focus(), 1);
+  EXPECT_EQ(TextOf(BenchTitle()), "^b11^Bench Players^b12^");
   // The chosen place stays lit while the reserves have the focus.
   EXPECT_EQ(Row(4, 0).substr(0, 4), "^c4^");
   Frame(kDown);
   Frame();
-  EXPECT_EQ(L.benchPlayer, kBench + 1);
-  EXPECT_EQ(PlainTextOf(L.cards[1].name), "H. Bench11");
+  EXPECT_EQ(PlainTextOf(CardName(1)), "H. Bench11");
   Frame(kCross);
-  EXPECT_EQ(L.question, 0);
-  EXPECT_NE(MessageText().find("Pull Hal Field6 from the game"), std::string::npos) << MessageText();
+  EXPECT_NE(Asked().find("Pull Hal Field6 from the game"), std::string::npos) << MessageText();
   EXPECT_NE(MessageText().find("send in Hal Bench11?"), std::string::npos) << MessageText();
-  // Triangle on the question changes nothing.
+  // Triangle on the question changes nothing: the reserves keep the focus.
   ASSERT_TRUE(Answered(kTriangle));
-  EXPECT_EQ(L.state, 3);
+  EXPECT_EQ(Focus(), 1);
   EXPECT_EQ(world_.substitutionCount, 0);
   Frame(kCross);
   ASSERT_TRUE(Answered(kCross));
@@ -158,22 +195,25 @@ TEST_F(Lineup, APinchHitterFromTheBenchTakesTheBattingPlace) {
   EXPECT_EQ(world_.lastSubstitution.newId, kBench + 1);
   EXPECT_EQ(world_.lastSubstitution.oldId, kLeftFielder);
   EXPECT_EQ(world_.lastSubstitution.kind, 0);
-  // The screen stays open with both lists on their first rows.
-  EXPECT_EQ(L.state, 2);
-  EXPECT_EQ(lists_.lists[L.lineupList].selected, 0);
-  EXPECT_EQ(lists_.lists[L.benchList].selected, 0);
-  EXPECT_EQ(L.lineupPlayer, 307);
+  // The screen stays open, the batting order in focus, both lists on their first rows; the
+  // pinch hitter shows in the fifth place.
+  EXPECT_EQ(Focus(), 0);
+  EXPECT_EQ(message_.state, 0);
+  EXPECT_EQ(lists_.lists[order].selected, 0);
+  EXPECT_EQ(lists_.lists[bench].selected, 0);
+  EXPECT_EQ(PlainTextOf(CardName(0)), "H. Field7");
+  EXPECT_NE(Row(4, 0).find("H. Bench11"), std::string::npos) << Row(4, 0);
   EXPECT_EQ(Row(1, 1), "^c9^LF^m27^^c19^H. Field6^m185^R^m205^6");
   // Triangle in the reserves goes back to the batting order, then leaves.
   Frame(kCross);
-  EXPECT_EQ(L.state, 3);
+  EXPECT_EQ(Focus(), 1);
   Frame(kTriangle);
-  EXPECT_EQ(L.state, 2);
-  EXPECT_EQ(TextOf(L.benchTitle), "BENCH PLAYERS");
+  EXPECT_EQ(Focus(), 0);
+  EXPECT_EQ(TextOf(BenchTitle()), "BENCH PLAYERS");
   Frame(kTriangle);
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
-  EXPECT_EQ(L.state, 0);
   EXPECT_TRUE(Until([&] { return !lists_.lists[0].inUse && !lists_.lists[1].inUse; }));
+  EXPECT_TRUE(Until([&] { return Title() == -1 && CardName(0) == -1; }));
 }
 
 TEST_F(Lineup, RefusedChoicesChangeNothing) {
@@ -202,31 +242,29 @@ TEST_F(Lineup, RefusedChoicesChangeNothing) {
     Line(kBench)->BattingAdd(0, c.benchPlayed - Line(kBench)->Batting(0));
     Line(kBench)->BytePairAdd(0, c.benchInjured - Line(kBench)->BytePairAdd(0, 0));
     LineupOpen();
-    const OsdLineup& L = OsdLineupGet();
-    RowSelect(L.lineupList, c.row);
+    RowSelect(LineupList(), c.row);
     Frame(kCross);
     if (c.benchPlayed || c.benchInjured) {
-      ASSERT_EQ(L.state, 3);
+      ASSERT_EQ(Focus(), 1);
       // The reserve who played is drawn in colour 5, an injured one's name in 15.
       EXPECT_EQ(Row(0, 1).substr(0, 4), c.benchPlayed ? "^c5^" : "^c9^");
       EXPECT_NE(Row(0, 1).find(c.benchInjured ? "^c15^H. Bench10" : "^c5^H. Bench10"), std::string::npos) << Row(0, 1);
       Frame(kCross);
     }
     if (c.question < 0) {
-      EXPECT_EQ(L.state, 3);
+      EXPECT_EQ(Focus(), 1);
       EXPECT_EQ(message_.state, 0);
     } else {
-      EXPECT_EQ(L.state, 5);
-      EXPECT_EQ(L.question, c.question);
-      ASSERT_TRUE(Until([&] { return message_.state == 5; }));
-      EXPECT_NE(MessageText().find(c.text), std::string::npos) << MessageText();
+      // The question (its words tell which) is asked at once.
+      EXPECT_NE(message_.state, 0);
+      EXPECT_NE(Asked().find(c.text), std::string::npos) << MessageText();
       ASSERT_TRUE(Answered(kCross));
-      EXPECT_EQ(L.state, c.question == 6 || c.question == 7 ? 2 : 3);
+      EXPECT_EQ(Focus(), c.question == 6 || c.question == 7 ? 0 : 1);
     }
     EXPECT_EQ(world_.substitutionCount, 0);
     EXPECT_EQ(Home().PlayerInGroup(0, 0), kPitcher);
     EXPECT_EQ(Home().PlayerInGroup(1, 0), kBench);
-    if (L.state == 3) Frame(kTriangle);
+    if (Focus() == 1) Frame(kTriangle);
     Frame(kTriangle);
     ASSERT_TRUE(Until([&] { return MenuReady(); }));
     Frame(kTriangle);
@@ -239,36 +277,40 @@ TEST_F(Lineup, AnEmptyReserveGroupSaysSoAndIgnoresCross) {
   for (int s = 0; s < 10; ++s) Home().Insert(0, 300 + s, s);
   for (int i = 0; i < 2; ++i) Home().Insert(2, kStarter + i, -1);
   LineupOpen();
-  const OsdLineup& L = OsdLineupGet();
-  EXPECT_EQ(L.benchCount, 0);
   const char* expected[5] = {" ", "NONE", "AVAILABLE", "AT THIS", "TIME"};
-  for (int r = 0; r < 5; ++r) EXPECT_EQ(Row(r, 1), std::string("^c9^^m115^") + expected[r]);
-  EXPECT_EQ(lists_.lists[L.benchList].rows, 5);
-  EXPECT_EQ(lists_.lists[L.benchList].justification, 1);
+  const int bench = BenchList();
+  ASSERT_GE(bench, 0);
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(Row(r, 1), std::string("^c9^^m115^") + expected[r]);
+    EXPECT_EQ(PlainTextOf(lists_.lists[bench].rowStrings[r]), expected[r]);
+  }
+  EXPECT_EQ(lists_.lists[bench].rows, 5);
+  EXPECT_EQ(lists_.lists[bench].justification, 1);
   // Card 1 is hidden.
-  EXPECT_TRUE(Hidden(L.cards[1].name));
-  EXPECT_TRUE(Hidden(L.cards[1].values[0]));
-  EXPECT_FALSE(Hidden(L.cards[0].name));
+  EXPECT_TRUE(Hidden(CardName(1)));
+  EXPECT_TRUE(Hidden(CardValues(1, 0)));
+  EXPECT_FALSE(Hidden(CardName(0)));
   Frame(kCross);
-  ASSERT_EQ(L.state, 3);
+  ASSERT_EQ(Focus(), 1);
   Frame(kCross);
-  EXPECT_EQ(L.state, 3);
+  EXPECT_EQ(Focus(), 1);
   EXPECT_EQ(message_.state, 0);
   // Left and Right still change the group: the relievers are empty too, then the starters.
   Frame(kRight);
-  EXPECT_EQ(L.selector, 1);
-  EXPECT_EQ(L.benchCount, 0);
-  EXPECT_EQ(TextOf(L.benchTitle), "^b11^Relief Pitchers^b12^");
+  EXPECT_EQ(TextOf(BenchTitle()), "^b11^Relief Pitchers^b12^");
+  EXPECT_EQ(Row(1, 1), "^c9^^m115^NONE");
+  EXPECT_EQ(lists_.lists[bench].rows, 5);
+  EXPECT_TRUE(Hidden(CardName(1)));
   Frame(kRight);
-  EXPECT_EQ(L.selector, 2);
-  EXPECT_EQ(L.benchCount, 2);
-  EXPECT_EQ(lists_.lists[L.benchList].justification, 0);
-  EXPECT_FALSE(Hidden(L.cards[1].name));
-  EXPECT_EQ(PlainTextOf(L.cards[1].name), "H. Starter20");
+  EXPECT_EQ(TextOf(BenchTitle()), "^b11^Starting Pitchers^b12^");
+  EXPECT_EQ(lists_.lists[bench].rows, 2);
+  EXPECT_EQ(lists_.lists[bench].justification, 0);
+  EXPECT_FALSE(Hidden(CardName(1)));
+  EXPECT_EQ(PlainTextOf(CardName(1)), "H. Starter20");
   Frame(kLeft);
   Frame(kLeft);
-  EXPECT_EQ(L.selector, 0);
-  EXPECT_TRUE(Hidden(L.cards[1].name));
+  EXPECT_EQ(TextOf(BenchTitle()), "^b11^Bench Players^b12^");
+  EXPECT_TRUE(Hidden(CardName(1)));
 }
 
 // The home club fields without the designated hitter: a pitching change in the bullpen
@@ -290,34 +332,29 @@ TEST_F(Lineup, ADoubleSwitchPutsTheNewPitcherInTheLeavingFieldersPlace) {
   EXPECT_NE(MessageText().find("Double Switch"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answered(kCross));
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_LINEUP; }));
-  const OsdLineup& L = OsdLineupGet();
-  EXPECT_EQ(L.mode, 2);
-  EXPECT_EQ(L.pitcherIndex, 8);
-  // The first message explains; then the pitcher's own place is refused (302).
-  ASSERT_TRUE(Until([&] { return L.state == 5 && message_.state == 5; }));
-  EXPECT_EQ(L.question, 3);
+  // The double switch explains itself first; then the pitcher's own place, ninth, is refused.
+  EXPECT_NE(Asked().find("Choose a player from|the starting lineup"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answered(kCross));
-  EXPECT_EQ(L.state, 2);
-  RowSelect(L.lineupList, 8);
+  EXPECT_EQ(Focus(), 0);
+  RowSelect(LineupList(), 8);
   Frame(kCross);
-  EXPECT_EQ(L.question, 6);
-  ASSERT_TRUE(Until([&] { return message_.state == 5; }));
-  EXPECT_NE(MessageText().find("a player other|than the pitcher"), std::string::npos) << MessageText();
+  EXPECT_NE(Asked().find("a player other|than the pitcher"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answered(kCross));
   // Triangle asks whether to cancel; Triangle on that question goes on.
   Frame(kTriangle);
-  EXPECT_EQ(L.question, 5);
+  EXPECT_NE(Asked().find("cancel the double switch?"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answered(kTriangle));
-  EXPECT_EQ(L.state, 2);
+  EXPECT_EQ(Focus(), 0);
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LINEUP);
   // The left fielder, fifth, leaves for the first bench player.
-  RowSelect(L.lineupList, 4);
+  RowSelect(LineupList(), 4);
   Frame(kCross);
-  EXPECT_EQ(L.question, 4);
+  EXPECT_NE(Asked().find("Complete the double switch"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answered(kCross));
-  EXPECT_EQ(L.state, 3);
+  EXPECT_EQ(Focus(), 1);
   EXPECT_EQ(Row(4, 0).substr(0, 4), "^c4^");
   Frame(kCross);
-  EXPECT_EQ(L.question, 0);
+  EXPECT_NE(Asked().find("send in Hal Bench10?"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answered(kCross));
   // The bench player fields in left and bats ninth; the new pitcher bats fifth.
   EXPECT_EQ(Home().PlayerInGroup(0, 6), kBench);
@@ -338,10 +375,10 @@ TEST_F(Lineup, CancellingTheDoubleSwitchLeavesTheOrder) {
   world_.battingSide = 0;
   OSDGraphics::LineupScreenEnter(0, 2);
   OSDGraphics::screen = OSD_SCREEN_LINEUP;
-  const OsdLineup& L = OsdLineupGet();
-  ASSERT_TRUE(Until([&] { return L.state == 5 && message_.state == 5; }));
+  EXPECT_NE(Asked().find("Choose a player from"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answered(kCross));
   Frame(kTriangle);
+  EXPECT_NE(Asked().find("cancel the double switch?"), std::string::npos) << MessageText();
   ASSERT_TRUE(Answered(kCross));
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
   for (int i = 0; i < 9; ++i) EXPECT_EQ(Home().LineupSlotOfPosition(i), kOrderNoDh[i]);
@@ -353,8 +390,13 @@ TEST_F(Lineup, CancellingTheDoubleSwitchLeavesTheOrder) {
 TEST_F(Lineup, FullListPoolsAreNeverUsed) {
   for (int i = 0; i < FeListMan::kLists; ++i) ASSERT_GE(lists_.Create(1, 1, 0, 0, 25, nullptr, 0, 100, 0, 0, 0), 0);
   MenuItemEnter(1);
-  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_LINEUP && OsdLineupGet().state == 2; }));
-  EXPECT_EQ(OsdLineupGet().lineupList, -1);
+  ASSERT_TRUE(Until([&] {
+    return OSDGraphics::screen == OSD_SCREEN_LINEUP && Title() >= 0 && FadeDone(Title()) && AlphaOf(Title()) == 255;
+  }));
+  // The pool's lists are still the test's own, none the screen's.
+  EXPECT_EQ(LineupList(), -1);
+  EXPECT_EQ(BenchList(), -1);
+  for (const FeList& l : lists_.lists) EXPECT_TRUE(l.inUse);
   Frame(kCross);
   Frame(kCross);
   Frame(kDown);
@@ -368,13 +410,15 @@ TEST_F(Lineup, FullListPoolsAreNeverUsed) {
 // lightest park.
 TEST_F(Lineup, ItsTextsReadOnItsPanels) {
   LineupOpen();
-  const OsdLineup& L = OsdLineupGet();
-  EXPECT_TRUE(rods_.rods[L.rod].flags & FeRod::kOpaquePanels);
-  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, L.title);
-  for (const auto& c : L.cards) {
-    for (int s : c.labels) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
-    for (int s : c.values) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
-  }
+  const std::vector<int> rods = RodsInUse();
+  ASSERT_EQ(rods.size(), 1u);
+  EXPECT_TRUE(rods_.rods[rods[0]].flags & FeRod::kOpaquePanels);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, Title());
+  for (int card = 0; card < 2; ++card)
+    for (int line = 0; line < 2; ++line) {
+      fetest::ExpectReadsOnDarkPanel(palette_, fonts_, CardLabels(card, line));
+      fetest::ExpectReadsOnDarkPanel(palette_, fonts_, CardValues(card, line));
+    }
   uint8_t panel[4];
   palette_.ColorGet(13, panel);
   for (int bench = 0; bench < 2; ++bench)

@@ -336,12 +336,7 @@ void SideTotal(int side, bool batting, int kind, char* out) {
 
 }  // namespace
 
-const OsdViewScreen& OsdBattingViewGet() { return s_batting; }
-const OsdViewScreen& OsdFieldingViewGet() { return s_fielding; }
-const OsdHelpScreen& OsdControlsGet() { return s_controls; }
-const OsdHelpScreen& OsdTipsGet() { return s_tips; }
 const OsdBoxScore& OsdBoxScoreGet() { return s_box; }
-const OsdMatchupHeader& OsdMatchupHeaderGet() { return s_header; }
 
 void OsdListScreensReset() {
   s_batting = OsdViewScreen{};

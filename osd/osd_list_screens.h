@@ -64,12 +64,7 @@ struct OsdMatchupHeader {
   int box = -1, at = -1, stadium = -1;
 };
 
-const OsdViewScreen& OsdBattingViewGet();
-const OsdViewScreen& OsdFieldingViewGet();
-const OsdHelpScreen& OsdControlsGet();
-const OsdHelpScreen& OsdTipsGet();
 const OsdBoxScore& OsdBoxScoreGet();
-const OsdMatchupHeader& OsdMatchupHeaderGet();
 void OsdListScreensReset();
 
 // The row sources of the five lists.

@@ -114,12 +114,15 @@ TEST_F(ListScreens, TheViewPickersWriteTheCameraSettingsAndPostTheBattingViewEve
   EXPECT_EQ(fetest::Count(EVENT_BATTING_VIEW_CHANGED), 1);
   EXPECT_EQ(fetest::Log().back().word0, 0);
   Frames(30);
-  const OsdViewScreen& V = OsdBattingViewGet();
-  ASSERT_EQ(V.state, 0);
-  EXPECT_EQ(Rows(V.list), std::vector<std::string>({"^c19^Low Cam", "^c19^Med Cam", "^c19^High Cam", "^c4^Offset Cam",
-                                                    "^c19^Pitcher Cam"}));
+  // The picker has faded in: its title at full strength, its list the one on screen.
+  const int title = StringOf("BATTING VIEW");
+  ASSERT_TRUE(title >= 0 && FadeDone(title) && AlphaOf(title) == 255);
+  const int list = ListInUse();
+  ASSERT_GE(list, 0);
+  EXPECT_EQ(Rows(list), std::vector<std::string>({"^c19^Low Cam", "^c19^Med Cam", "^c19^High Cam", "^c4^Offset Cam",
+                                                  "^c19^Pitcher Cam"}));
   // Every row reads on the rod's dark panel, the unlit ones as well as the lit one.
-  for (int i = 0; i < 5; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.lists[V.list].rowStrings[i]);
+  for (int i = 0; i < 5; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.lists[list].rowStrings[i]);
   // Offset to Pitcher Cam keeps the camera (payload 0); every other change moves it (1). Either
   // controller moves the list; the settings byte follows the selection.
   const struct {
@@ -133,15 +136,26 @@ TEST_F(ListScreens, TheViewPickersWriteTheCameraSettingsAndPostTheBattingViewEve
     ASSERT_EQ(fetest::Count(EVENT_BATTING_VIEW_CHANGED), 1) << m.view;
     EXPECT_EQ(fetest::Log().back().word0, m.payload) << m.view;
   }
-  EXPECT_EQ(Rows(V.list)[0], "^c4^Low Cam");
-  // Triangle on the other controller is not the screen's; on its own it closes the picker and
-  // the pause menu comes back.
+  EXPECT_EQ(Rows(list)[0], "^c4^Low Cam");
+  // Triangle on the other controller is not the screen's: long after it the picker still
+  // stands with its list and title, and its list still moves. On its own
+  // controller it closes the picker and the pause menu comes back.
   Press(1, kTriangle);
-  EXPECT_EQ(V.state, 0);
+  Frames(40);
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_BATTING_VIEW);
+  EXPECT_EQ(ListInUse(), list);
+  EXPECT_EQ(AlphaOf(title), 255);
+  Press(0, kDown);
+  Frame();
+  EXPECT_EQ(world_.settings[9], 1);
+  Press(0, kUp);
+  Frame();
+  EXPECT_EQ(world_.settings[9], 0);
   Press(0, kTriangle);
   for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_BATTING_VIEW; ++f) Frame();
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
-  EXPECT_EQ(lists_.Get(V.list), nullptr);
+  EXPECT_EQ(lists_.Get(list), nullptr);
+  EXPECT_EQ(StringOf("BATTING VIEW"), -1);
 
   // The fielding view opened and closed without a move writes nothing and posts nothing.
   Frames(20);
@@ -152,8 +166,8 @@ TEST_F(ListScreens, TheViewPickersWriteTheCameraSettingsAndPostTheBattingViewEve
   Choose(8);
   ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_FIELDING_VIEW);
   Frames(30);
-  EXPECT_EQ(Rows(OsdFieldingViewGet().list), std::vector<std::string>({"^c19^Low View", "^c4^Medium View",
-                                                                       "^c19^High View"}));
+  EXPECT_GE(StringOf("FIELDING VIEW"), 0);
+  EXPECT_EQ(Rows(ListInUse()), std::vector<std::string>({"^c19^Low View", "^c4^Medium View", "^c19^High View"}));
   Press(0, kTriangle);
   for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_FIELDING_VIEW; ++f) Frame();
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
@@ -162,40 +176,52 @@ TEST_F(ListScreens, TheViewPickersWriteTheCameraSettingsAndPostTheBattingViewEve
 }
 
 TEST_F(ListScreens, TheControlsHelpAndTipsWaitThenPageThroughTheirCategories) {
+  // The page's lines stand in a column from (x, y) down, `step` apart; the title is on the
+  // tab in the big font.
   const struct {
     int item, screen, wait;
+    const char* first;       // the title as the page opens
     const char* second;      // the title after Down
     const char* secondLine;  // its first line
-  } cases[] = {{10, OSD_SCREEN_CONTROLS_HELP, 45, "Defense Fielder With Ball", " "},
-               {11, OSD_SCREEN_TIPS, 24, "Total Control Fielding", "^c9^Controls"}};
+    float x, y, step;
+    int lines;
+  } cases[] = {{10, OSD_SCREEN_CONTROLS_HELP, 45, "Defense Fielder Without Ball", "Defense Fielder With Ball", " ", 294,
+                345, 29, 10},
+               {11, OSD_SCREEN_TIPS, 24, "Total Control Batting", "Total Control Fielding", "^c9^Controls", 450, 300, 22,
+                11}};
   for (const auto& c : cases) {
     Choose(c.item);
     ASSERT_EQ(OSDGraphics::screen, c.screen);
-    const OsdHelpScreen& H = c.item == 10 ? OsdControlsGet() : OsdTipsGet();
+    const int list = ListInUse();
+    ASSERT_GE(list, 0);
+    const int title = StringOf(c.first, 2);
+    ASSERT_GE(title, 0) << c.item;
+    auto line = [&](int i) { return StringAt(c.x, c.y - c.step * float(i)); };
     // Input is ignored while the screen opens.
     Frames(c.wait - 2);
     Press(0, kDown);
-    EXPECT_EQ(lists_.Get(H.list)->selected, 0) << c.item;
+    EXPECT_EQ(lists_.Get(list)->selected, 0) << c.item;
+    EXPECT_EQ(TextOf(title), c.first);
     Frames(3);
-    ASSERT_EQ(H.state, 1);
     Press(0, kDown);
-    EXPECT_EQ(lists_.Get(H.list)->selected, 1);
-    EXPECT_EQ(TextOf(H.title), c.second);
-    EXPECT_EQ(TextOf(H.lines[0]), c.secondLine);
+    EXPECT_EQ(lists_.Get(list)->selected, 1);
+    EXPECT_EQ(TextOf(title), c.second);
+    EXPECT_EQ(TextOf(line(0)), c.secondLine);
     // The title, every line and every category read on the dark panels.
-    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, H.title);
-    for (const int line : H.lines)
-      if (fonts_.Live(line)) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, line);
-    // The controls' button pictures take the line's own colour: near-white, in which they
-    // show their signs at full strength (the plain grey halves them).
-    for (const int line : H.lines)
-      if (fonts_.Live(line)) {
-        EXPECT_EQ(fonts_.strings[line].colourCode, 19) << TextOf(line);
-      }
-    for (int i = 0; i < lists_.Get(H.list)->visible && i < lists_.Get(H.list)->rows; ++i)
-      fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.Get(H.list)->rowStrings[i]);
+    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, title);
+    for (int i = 0; i < c.lines; ++i) {
+      ASSERT_TRUE(fonts_.Live(line(i))) << c.item << " line " << i;
+      fetest::ExpectReadsOnDarkPanel(palette_, fonts_, line(i));
+      // The controls' button pictures take the line's own colour: near-white, in which they
+      // show their signs at full strength (the plain grey halves them).
+      EXPECT_EQ(fonts_.strings[line(i)].colourCode, 19) << TextOf(line(i));
+    }
+    EXPECT_EQ(StringAt(c.x, c.y - c.step * float(c.lines)), -1) << c.item;
+    for (int i = 0; i < lists_.Get(list)->visible && i < lists_.Get(list)->rows; ++i)
+      fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.Get(list)->rowStrings[i]);
     Press(0, kUp);
-    EXPECT_EQ(lists_.Get(H.list)->selected, 0);
+    EXPECT_EQ(lists_.Get(list)->selected, 0);
+    EXPECT_EQ(TextOf(title), c.first);
     Press(0, kTriangle);
     for (int f = 0; f < 80 && OSDGraphics::screen == c.screen; ++f) Frame();
     EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
@@ -353,26 +379,35 @@ TEST_F(ListScreens, TheMatchupHeaderNamesTheStadiumAndGoesAway) {
   world_.settings[27] = 1;
   OSDGraphics::MatchupHeaderShow();
   OSDGraphics::MatchupHeaderShow();  // shown once
-  const OsdMatchupHeader& M = OsdMatchupHeaderGet();
-  ASSERT_EQ(M.shown, 1);
-  EXPECT_EQ(TextOf(M.stadium), OsdStadiumNameGet(1));
-  EXPECT_EQ(TextOf(M.at), "at ");
-  EXPECT_EQ(clumps_->slots[M.clumps[0]].modelNumber, FeClumpMan::kAwayLogo);
-  EXPECT_EQ(clumps_->slots[M.clumps[4]].modelNumber, 23);
+  // The stadium's name on the strip at the bottom right, "at " between the emblems, and the
+  // five models: each once.
+  const int stadium = StringAt(600, 20);
+  ASSERT_GE(stadium, 0);
+  EXPECT_NE(TextOf(stadium), "");
+  EXPECT_EQ(TextOf(stadium), OsdStadiumNameGet(1));
+  EXPECT_EQ(StringsOf(OsdStadiumNameGet(1)).size(), 1u);
+  EXPECT_EQ(StringsOf("at ").size(), 1u);
+  for (const int model : {int(FeClumpMan::kAwayLogo), int(FeClumpMan::kHomeLogo), 0, 22, 23})
+    EXPECT_GE(ClumpOf(model), 0) << model;
   EXPECT_EQ(clumps_->LiveCount(), 5);
   // The pause menu fades it with the panels; Hide frees everything.
   OSDGraphics::AllHide(1);
   Frames(10);
-  EXPECT_EQ(fonts_.strings[M.stadium].mover.alpha[0], 0);
+  EXPECT_EQ(fonts_.strings[stadium].mover.alpha[0], 0);
   OSDGraphics::AllHide(0);
   Frames(10);
-  EXPECT_EQ(fonts_.strings[M.stadium].mover.alpha[0], 255);
-  const int stadium = M.stadium;
+  EXPECT_EQ(fonts_.strings[stadium].mover.alpha[0], 255);
   OSDGraphics::MatchupHeaderHide();
   Frames(10);
-  EXPECT_EQ(M.shown, 0);
   EXPECT_FALSE(fonts_.Live(stadium));
+  EXPECT_EQ(StringsOf("at ").size(), 0u);
   EXPECT_EQ(clumps_->LiveCount(), 0);
+  // Hidden, it may be shown again.
+  OSDGraphics::MatchupHeaderShow();
+  EXPECT_EQ(StringsOf(OsdStadiumNameGet(1)).size(), 1u);
+  EXPECT_EQ(clumps_->LiveCount(), 5);
+  OSDGraphics::MatchupHeaderHide();
+  Frames(10);
   EXPECT_STREQ(OsdStadiumNameGet(36), "");
   EXPECT_STREQ(OsdStadiumNameGet(-1), "");
 }

@@ -76,8 +76,6 @@ void SpeedTextFormat(char* out, size_t n, int strike, int value) {
 
 }  // namespace
 
-const OsdDiamond& OsdDiamondGet() { return s_diamond; }
-const OsdBatterIntro& OsdBatterIntroGet() { return s_intro; }
 
 void OsdPanelsReset() {
   s_count = OsdCountPanel{};

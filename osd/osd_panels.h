@@ -1,5 +1,5 @@
-// The in-play panels' state (what each panel holds while shown), read by tests and by the
-// overlay core's hide-all step.
+// The in-play panels' state (what each panel holds while shown) and the resets the overlay
+// core calls.
 #pragma once
 
 #include <cstdint>
@@ -66,14 +66,7 @@ struct OsdSubstitutionNotice {
 };
 
 
-const OsdPlayerStatus& OsdPlayerStatusGet();
-const OsdGuessPitch& OsdGuessPitchGet();
-const OsdDefenceCard& OsdDefenceCardGet(int card);  // 0 OUTFIELD, 1 INFIELD
 void OsdStatusPanelsReset();
-const OsdReplayBanner& OsdReplayBannerGet();
 void OsdReplayBannerReset();
-const OsdSubstitutionNotice& OsdSubstitutionNoticeGet();
 void OsdSubstitutionNoticeReset();
-const OsdDiamond& OsdDiamondGet();
-const OsdBatterIntro& OsdBatterIntroGet();
 void OsdPanelsReset();

@@ -77,6 +77,11 @@ void LineScoreAt(int inning, int top) {
 // and the call texts on.
 class OverlayPanels : public fetest::OverlayScreens {
  protected:
+  // The line score's cell of a row (0 the innings, 1 away, 2 home) and column; -1 when empty.
+  int Cell(int row, int column) {
+    static const float kRowY[3] = {307, 271, 235};
+    return StringAt(103.0f + 42.0f * float(column), kRowY[row]);
+  }
   void SetUp() override {
     fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
@@ -169,19 +174,33 @@ TEST_F(OverlayPanels, FiveRunnersShowFourDotsInLineUpOrder) {
   std::memcpy(world_.runners, at, sizeof at);
   world_.inning = 12;
   OSDGraphics::RunnerDiamondShow(0);
-  const OsdDiamond& d = OsdDiamondGet();
-  ASSERT_TRUE(d.shown);
-  EXPECT_EQ(TextOf(d.text), "12 th");
+  // The diamond (model 4) on the left with the inning under it, and four runner dots
+  // (model 11), each where its runner stands: the first four of the line-up, not the fifth.
+  EXPECT_EQ(ClumpsOf(4).size(), 1u);
+  EXPECT_EQ(TextOf(StringAt(50, 373)), "12 th");
+  auto dots = [&] {
+    std::vector<std::pair<float, float>> out;
+    for (const int c : ClumpsOf(11)) out.emplace_back(clumps_->slots[c].mover.x, clumps_->slots[c].mover.y);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto expectDots = [&](std::vector<std::pair<float, float>> want) {
+    std::sort(want.begin(), want.end());
+    const auto got = dots();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(got[i].first, want[i].first, 1e-3) << i;
+      EXPECT_NEAR(got[i].second, want[i].second, 1e-3) << i;
+    }
+  };
   const float k = 24.0f / 62.757f;
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(clumps_->slots[d.clumps[2 + i]].mover.x, 50 + at[i][0] * k, 1e-3) << i;
-    EXPECT_NEAR(clumps_->slots[d.clumps[2 + i]].mover.y, 380 - at[i][1] * k, 1e-3) << i;
-  }
+  std::vector<std::pair<float, float>> four;
+  for (int i = 0; i < 4; ++i) four.emplace_back(50 + at[i][0] * k, 380 - at[i][1] * k);
+  expectDots(four);
   // Two runners: the other two dots are moved far off, each 700 right and 600 up of the last.
   world_.runnerCount = 2;
   OSDGraphics::RunnerDiamondUpdate();
-  EXPECT_NEAR(clumps_->slots[d.clumps[4]].mover.x, 50 + 700, 1e-3);
-  EXPECT_NEAR(clumps_->slots[d.clumps[5]].mover.y, 404 + 1200, 1e-3);
+  expectDots({four[0], four[1], {four[1].first + 700, four[1].second + 600}, {four[1].first + 1400, 404 + 1200}});
 }
 
 TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
@@ -189,25 +208,25 @@ TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
   LineScore::Count(1, 11, LineScore::kRuns, 0);
   LineScoreAt(12, 1);  // the top of the 12th
   OSDGraphics::LineScoreShow(0, 0, 1);
-  const OsdLineScore& L = OsdLineScoreGet();
-  EXPECT_EQ(TextOf(L.cells[0][0]), "11");
-  EXPECT_EQ(TextOf(L.cells[0][9]), "20");
-  EXPECT_EQ(TextOf(L.cells[0][10]), "R");
-  EXPECT_EQ(TextOf(L.cells[1][0]), "2") << "the 11th inning's runs";
-  EXPECT_EQ(TextOf(L.cells[1][1]), "0");
-  EXPECT_EQ(L.cells[1][2], -1);
-  EXPECT_EQ(TextOf(L.cells[2][0]), "0");
-  EXPECT_EQ(L.cells[2][1], -1) << "the home row is one column short during the top half";
+  EXPECT_EQ(TextOf(Cell(0, 0)), "11");
+  EXPECT_EQ(TextOf(Cell(0, 9)), "20");
+  EXPECT_EQ(TextOf(Cell(0, 10)), "R");
+  EXPECT_EQ(TextOf(Cell(1, 0)), "2") << "the 11th inning's runs";
+  EXPECT_EQ(TextOf(Cell(1, 1)), "0");
+  EXPECT_EQ(Cell(1, 2), -1);
+  EXPECT_EQ(TextOf(Cell(2, 0)), "0");
+  EXPECT_EQ(Cell(2, 1), -1) << "the home row is one column short during the top half";
   // Winner and loser on their clubs' rosters; nobody saved it.
-  EXPECT_NE(TextOf(L.extra[0]).find("Win: "), std::string::npos);
-  EXPECT_NE(TextOf(L.extra[0]).find("NONE"), std::string::npos) << "no winner yet";
-  EXPECT_EQ(TextOf(L.extra[2]), "Save: NONE");
+  const int win = StringAt(320, 128), loss = StringAt(320, 96), save = StringAt(320, 64);
+  EXPECT_NE(TextOf(win).find("Win: "), std::string::npos);
+  EXPECT_NE(TextOf(win).find("NONE"), std::string::npos) << "no winner yet";
+  EXPECT_EQ(TextOf(save), "Save: NONE");
   // The header's title on its rod, the cells and the pitchers' lines read on the dark boxes.
-  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdHeaderGet().title);
-  for (const auto& row : L.cells)
-    for (const int cell : row)
-      if (cell >= 0) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, cell);
-  for (const int line : L.extra) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, line);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, StringOf("LINESCORE"));
+  for (int row = 0; row < 3; ++row)
+    for (int c = 0; c < 13; ++c)
+      if (Cell(row, c) >= 0) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, Cell(row, c));
+  for (const int line : {win, loss, save}) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, line);
   OSDGraphics::LineScoreClose();
   for (int f = 0; f < 6; ++f) Frame();
   // The winner on his club's roster is named; a loser who is not on the losing club's is not.
@@ -217,12 +236,14 @@ TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
   std::memcpy(LowMem_Player(17)->b + PlayerRecord::kLastName, "Winner", 7);
   world_.winnerSide = 0, world_.winner = 17, world_.loser = 18;
   OSDGraphics::LineScoreShow(0, 0, 1);
-  EXPECT_NE(TextOf(L.extra[0]).find("Winner"), std::string::npos) << TextOf(L.extra[0]);
-  EXPECT_EQ(TextOf(L.extra[1]), "Loss: NONE");
+  EXPECT_NE(TextOf(StringAt(320, 128)).find("Winner"), std::string::npos) << TextOf(StringAt(320, 128));
+  EXPECT_EQ(TextOf(StringAt(320, 96)), "Loss: NONE");
   OSDGraphics::LineScoreClose();
   for (int f = 0; f < 6; ++f) Frame();
-  EXPECT_EQ(OsdLineScoreGet().state, 1);
   EXPECT_EQ(OSDGraphics::LineScoreUpdate(), 1);
+  Frames(4);
+  EXPECT_EQ(StringOf("LINESCORE"), -1);
+  EXPECT_EQ(StringAt(320, 128), -1);
 }
 
 // Between half-innings the three batters due up stand over the field, each on a dark card
@@ -233,14 +254,25 @@ TEST_F(OverlayPanels, TheBattersDueUpReadOnTheirCards) {
   LineScoreAt(1, 0);  // the bottom of the first: the away side is due up
   OSDGraphics::LineScoreShow(1, 0, 0);
   for (int f = 0; f < 10; ++f) Frame();
-  const OsdLineScore& L = OsdLineScoreGet();
-  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, L.extra[0]);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, StringAt(320, 191));
+  EXPECT_EQ(PlainTextOf(StringAt(320, 191)).rfind("Due Up: ", 0), 0u);
+  // Each card stands at (136 + 184 j, 106): the name line over it, the figures beside the
+  // picture, the number line under it, and its two card models behind them.
+  ASSERT_EQ(ClumpsOf(1).size(), 3u);
+  ASSERT_EQ(ClumpsOf(2).size(), 3u);
   for (int j = 0; j < 3; ++j) {
     SCOPED_TRACE(j);
-    for (const int s : L.dueUp[j]) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
-    ASSERT_GE(L.dueUpClumps[j][1], 0);
+    const float x = 136.0f + 184.0f * float(j), y = 106;
+    for (const int s : {StringAt(x - 75, y + 55), StringAt(x + 25, y + 18), StringAt(x - 43, y - 68)}) {
+      ASSERT_GE(s, 0);
+      fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+    }
   }
-  EXPECT_NE(PlainTextOf(L.dueUp[0][0]).find("Avery"), std::string::npos) << PlainTextOf(L.dueUp[0][0]);
+  std::vector<float> cards;
+  for (const int c : ClumpsOf(2)) cards.push_back(clumps_->slots[c].mover.x);
+  std::sort(cards.begin(), cards.end());
+  EXPECT_EQ(cards, std::vector<float>({136, 320, 504}));
+  EXPECT_NE(PlainTextOf(StringAt(61, 161)).find("Avery"), std::string::npos) << PlainTextOf(StringAt(61, 161));
   OSDGraphics::LineScoreClose();
   for (int f = 0; f < 6; ++f) Frame();
 }
@@ -291,24 +323,37 @@ TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutCont
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
   EXPECT_EQ(world_.quits, 2);
   for (int f = 0; f < 20; ++f) Frame();
+}
 
-  // The menu itself: Up from the first item wraps to Quit, Cross asks first, Triangle on
-  // the question goes back with Quit still highlighted, Cross on it closes the menu.
-  OSDGraphics::Reset();
+// The menu itself: Up from the first item wraps to Quit, Cross asks first, Triangle on the
+// question goes back with Quit still highlighted, Cross on it closes the menu.
+TEST_F(OverlayPanels, ThePostGameMenuWrapsAsksBeforeQuittingAndTriangleGoesBack) {
   world_.connected[0] = 1;
   OSDGraphics::PostGameReportBuild();
   for (int f = 0; f < 20; ++f) Frame();
-  ASSERT_EQ(OsdPostGameGet().state, 0);
-  // Its items, plain and lit, read on their dark boxes; the title on the header's rod.
-  for (const auto& item : OsdPostGameGet().strings)
-    for (const int s : item) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
-  // The plates are opaque, so nothing of the park breaks the dark behind the words.
-  for (const auto& plates : OsdPostGameGet().boxes)
-    for (const int b : plates) {
-      ASSERT_NE(boxes_.Get(b), nullptr);
-      EXPECT_EQ(boxes_.Get(b)->shade, 255);
+  // It has faded in: the items' plain words at full strength, the first item lit.
+  const char* const items[6] = {"Line Score", "Box Score", "Play Of The Game", "Player Of The Game", "Restart", "Quit"};
+  auto menuUp = [&](int lit) {
+    for (int i = 0; i < 6; ++i) {
+      const int plain = StringOf(items[i], 1), bright = StringOf(items[i], 2);
+      if (plain < 0 || bright < 0 || !FadeDone(plain) || AlphaOf(plain) != 255) return false;
+      if (Hidden(plain) != (i == lit) || Hidden(bright) != (i != lit)) return false;
+      if (Hidden(plain) != (i == lit) || Hidden(bright) != (i != lit)) return false;
     }
-  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdHeaderGet().title);
+    return true;
+  };
+  ASSERT_TRUE(menuUp(0));
+  // Its items, plain and lit, read on their dark boxes; the title on the header's rod.
+  // The plates are opaque, so nothing of the park breaks the dark behind the words.
+  for (const char* item : items)
+    for (const int font : {1, 2}) {
+      const int s = StringOf(item, font);
+      fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+      const std::vector<int> plates = BoxesBehind(s);
+      EXPECT_FALSE(plates.empty()) << item;
+      for (const int b : plates) EXPECT_EQ(boxes_.Get(b)->shade, 255) << item;
+    }
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, StringOf("POST GAME REPORT"));
   auto press = [&](int buttons) {
     OSDGraphics::PostGameReportUpdate(buttons);
     world_.pressed[0] = buttons;  // the message box takes the controller's buttons
@@ -321,11 +366,14 @@ TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutCont
   EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 0);
   press(0x1000);
   press(0x40);
-  EXPECT_EQ(OsdPostGameGet().state, 3);
+  EXPECT_NE(message_.state, 0) << "Quit asks first";
   for (int f = 0; f < 40; ++f) Frame();
   press(0x10);
-  for (int f = 0; f < 60 && OsdPostGameGet().state == 3; ++f) press(0);
-  EXPECT_EQ(OsdPostGameGet().state, 0);
+  for (int f = 0; f < 60 && message_.state != 0; ++f) press(0);
+  press(0);
+  // Back on the menu, Quit lit, its words standing and not fading out.
+  for (int f = 0; f < 20; ++f) press(0);
+  EXPECT_TRUE(menuUp(5));
   EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
   press(0x40);
   for (int f = 0; f < 40; ++f) Frame();

@@ -63,7 +63,6 @@ int ResultLines(const PlayerRecord* p, int batter, char lines[6][32]) {
 
 }  // namespace
 
-const OsdPlayerOfGame& OsdPlayerOfGameGet() { return s_pog; }
 void OsdPlayerOfGameReset() { s_pog = OsdPlayerOfGame{}; }
 
 int OSDGraphics::PlayerOfGameShow() {

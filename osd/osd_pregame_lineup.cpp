@@ -31,7 +31,6 @@ void Announce() { OverlayWorldGet()->LineupBatterAnnounce(s_lineup.index, s_line
 
 }  // namespace
 
-const OsdPreGameLineup& OsdPreGameLineupGet() { return s_lineup; }
 void OsdPreGameLineupReset() { s_lineup = OsdPreGameLineup{}; }
 
 void OSDGraphics::PreGameLineupOpen() {

@@ -44,9 +44,11 @@ class PreGameLineup : public fetest::OverlayScreens {
   std::vector<int> Lit() {
     std::vector<int> out;
     for (int i = 0; i < 9; ++i)
-      if (TextOf(OsdPreGameLineupGet().rows[i]).rfind("^c4^", 0) == 0) out.push_back(i);
+      if (TextOf(Row(i)).rfind("^c4^", 0) == 0) out.push_back(i);
     return out;
   }
+  // The batting order's row i on screen, from the top, 39 apart.
+  int Row(int i) { return StringAt(16, 332.0f - 39.0f * float(i)); }
   int LiveStrings() {
     int n = 0;
     for (int i = 0; i < FeFontEngine::kStrings; ++i) n += fonts_.Live(i) ? 1 : 0;
@@ -58,18 +60,17 @@ TEST_F(PreGameLineup, EachBatterIsLitWhileTheCommentaryReadsHimOut) {
   const int before = LiveStrings();
   OSDGraphics::PreGameLineupOpen();
   ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PRE_GAME_LINEUP);
-  const OsdPreGameLineup& L = OsdPreGameLineupGet();
-  EXPECT_EQ(L.side, 1);
-  // Position, batting side and name in their columns (the tabs are not part of the text).
-  EXPECT_EQ(TextOf(L.rows[0]), "^c4^1B^c4^LJ. Cedar");
-  EXPECT_EQ(TextOf(L.rows[1]), "^c9^C^c19^RJ. Birch");
-  EXPECT_EQ(TextOf(L.rows[8]), "^c9^P^c19^RJ. Alder");
+  // The batting side's order: position, batting side and name in their columns (the tabs
+  // are not part of the text).
+  EXPECT_EQ(TextOf(Row(0)), "^c4^1B^c4^LJ. Cedar");
+  EXPECT_EQ(TextOf(Row(1)), "^c9^C^c19^RJ. Birch");
+  EXPECT_EQ(TextOf(Row(8)), "^c9^P^c19^RJ. Alder");
   EXPECT_EQ(world_.announcements, 1);
   EXPECT_EQ(world_.announcedSide, 1);
   // While the commentary speaks, the lit row stays.
   world_.commentaryIdle = 0;
   Frames(40);
-  EXPECT_EQ(L.state, 0);
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(FadeDone(Row(i)) && AlphaOf(Row(i)) == 255) << i;
   EXPECT_EQ(Lit(), std::vector<int>{0});
   EXPECT_EQ(world_.announcements, 1);
   // Each idle frame moves on to the next batter and reads him out.
@@ -104,8 +105,11 @@ TEST_F(PreGameLineup, CrossOrTriangleOnEitherControllerClosesItAtOnce) {
     world_.announcements = 0;
     OSDGraphics::PreGameLineupOpen();
     Frames(20);
+    const int first = Row(0);
+    ASSERT_TRUE(FadeDone(first) && AlphaOf(first) == 255);
     Press(c.pad, c.button);
-    EXPECT_EQ(OsdPreGameLineupGet().state, 1);
+    EXPECT_FALSE(FadeDone(first)) << "the rows fade out at once";
+    EXPECT_LT(AlphaOf(first), 255);
     for (int f = 0; f < 30 && OSDGraphics::screen == OSD_SCREEN_PRE_GAME_LINEUP; ++f) Frame();
     EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_IN_PLAY) << c.pad << " " << c.button;
     EXPECT_EQ(world_.announcements, 1);

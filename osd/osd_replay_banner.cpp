@@ -31,7 +31,6 @@ constexpr float kPaths[4][4][3] = {
 
 }  // namespace
 
-const OsdReplayBanner& OsdReplayBannerGet() { return s_banner; }
 void OsdReplayBannerReset() {
   s_banner = OsdReplayBanner{};
   s_seed = 0x2545F491u;

@@ -55,7 +55,6 @@ int Bar(float x, float y, float w, float h) {
 
 }  // namespace
 
-OsdStatCards& OsdStatCardsGet() { return s_cards; }
 
 void OsdStatScreensReset() {
   OsdStatScreenGet() = OsdStatScreen{};

@@ -49,7 +49,6 @@ struct OsdStatCards {
 };
 
 OsdStatScreen& OsdStatScreenGet();
-OsdStatCards& OsdStatCardsGet();
 void OsdStatScreensReset();
 
 class OSDStatScreenScroll : public ScrollStrings {

@@ -207,8 +207,10 @@ TEST_F(Stats, TheStatCardsShowThePitchCountWhileL1IsHeld) {
     EventMan::Post(EVENT_PITCH_RESULT, &e, 0, sizeof e);
   };
   pitch(1), pitch(0), pitch(1);
-  EXPECT_EQ(OsdStatCardsGet().counts[1].pitcher, Id(1, 0));
-  EXPECT_EQ(OsdStatCardsGet().counts[1].pitches, 3);
+  // The cards' words: each line one string, read without its markup; the batter's name
+  // under BATTER, the pitcher's under PITCHER.
+  auto batterName = [&] { return PlainTextOf(StringAt(371, 170)); };
+  auto pitcherName = [&] { return PlainTextOf(StringAt(103, 398)); };
 
   // Not armed outside the pitcher's turn, with the computer fielding, or on another pad.
   const struct {
@@ -228,19 +230,19 @@ TEST_F(Stats, TheStatCardsShowThePitchCountWhileL1IsHeld) {
   Frame(kL1);
   ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_STAT_CARDS);
   EXPECT_EQ(OSDGraphics::pauseWord, 1);
-  const OsdStatCards& C = OsdStatCardsGet();
-  EXPECT_EQ(C.batter, Id(0, 3));
-  EXPECT_EQ(C.pitcher, Id(1, 0));
-  std::string texts;
-  for (int i = 0; i < C.stringCount; ++i) texts += PlainTextOf(C.strings[i]) + "|";
-  EXPECT_NE(texts.find("|Strikes2|Balls1|Pitch Count3|"), std::string::npos) << texts;
-  EXPECT_NE(texts.find("|W - L3 - 0|"), std::string::npos) << texts;  // his season
-  EXPECT_NE(texts.find("|A. Player103|"), std::string::npos) << texts;
-  EXPECT_NE(texts.find("|Today1 for 1|"), std::string::npos) << texts;
+  EXPECT_EQ(batterName(), "A. Player" + std::to_string(Id(0, 3)));
+  EXPECT_EQ(pitcherName(), "A. Player" + std::to_string(Id(1, 0)));
+  // His count of the three pitches (counted for him: the card's pitcher), his season, the
+  // batter's day.
+  const char* const lines[] = {"Strikes2", "Balls1", "Pitch Count3", "W - L3 - 0", "Today1 for 1"};
+  for (const char* line : lines) EXPECT_GE(StringOf(line), 0) << line;
   // Held, the cards stay; let go, they close and the game goes on.
   for (int i = 0; i < 40; ++i) Frame(0, kL1);
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_STAT_CARDS);
-  EXPECT_EQ(C.state, 0);
+  for (const char* line : lines) {
+    const int s = StringOf(line);
+    EXPECT_TRUE(s >= 0 && FadeDone(s) && AlphaOf(s) == 255) << line;
+  }
   // Every line reads on its card, each on the card alone whatever stands behind it (the
   // measure judges a string taken whole: its single letters' edges blend where they touch).
   world_.held[0] = kL1;
@@ -254,16 +256,25 @@ TEST_F(Stats, TheStatCardsShowThePitchCountWhileL1IsHeld) {
   }
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }, 40));
   EXPECT_EQ(OSDGraphics::pauseWord, 0);
-  EXPECT_EQ(C.stringCount, 0);
+  for (const char* line : lines) EXPECT_TRUE(StringsOf(line).empty()) << line;
+  EXPECT_EQ(StringAt(103, 398), -1);
 
-  // A new pitcher starts his own count.
+  // A new pitcher starts his own count: before his first pitch the cards show none of the
+  // last man's; after it, his one ball.
   TeamRecord* home = LowMem_GameTeam(1);
   home->roster.SwapPositions(0, 0, 1, 0);
+  Frame(kL1);
+  ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_STAT_CARDS);
+  EXPECT_EQ(pitcherName(), "A. Player" + std::to_string(Id(1, 10)));
+  for (const char* line : {"Strikes0", "Balls0", "Pitch Count0"}) EXPECT_GE(StringOf(line), 0) << line;
+  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }, 40));
+  Frames(20);
   pitch(0);
-  EXPECT_EQ(OsdStatCardsGet().counts[1].pitcher, Id(1, 10));
-  EXPECT_EQ(OsdStatCardsGet().counts[1].pitches, 1);
-  EXPECT_EQ(OsdStatCardsGet().counts[1].balls, 1);
-  EXPECT_EQ(OsdStatCardsGet().counts[1].strikes, 0);
+  Frame(kL1);
+  ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_STAT_CARDS);
+  EXPECT_EQ(pitcherName(), "A. Player" + std::to_string(Id(1, 10)));
+  for (const char* line : {"Strikes0", "Balls1", "Pitch Count1"}) EXPECT_GE(StringOf(line), 0) << line;
+  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }, 40));
 }
 
 // With every list of the pool taken the screen has neither the category cursor nor the

@@ -81,9 +81,6 @@ int WordIndex(int kind, int row) { return kind == 1 ? row : 2 + row; }
 
 }  // namespace
 
-const OsdPlayerStatus& OsdPlayerStatusGet() { return s_status; }
-const OsdGuessPitch& OsdGuessPitchGet() { return s_guess; }
-const OsdDefenceCard& OsdDefenceCardGet(int card) { return s_cards[card & 1]; }
 void OsdStatusPanelsReset() {
   s_status = OsdPlayerStatus{};
   s_guess = OsdGuessPitch{};

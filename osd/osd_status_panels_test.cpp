@@ -51,6 +51,33 @@ class StatusPanels : public fetest::OverlayScreens {
     OSDGraphics::DefenceCardsControl(pressed, 1, 0);
     Frame();
   }
+  // The live strings standing on a line of the screen.
+  std::vector<int> StringsOnLine(float y) {
+    std::vector<int> found;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+      if (fonts_.Live(s) && fonts_.strings[s].mover.y == y) found.push_back(s);
+    return found;
+  }
+  // The one string on the line; -1 when none or more.
+  int StringOnLine(float y) {
+    const std::vector<int> found = StringsOnLine(y);
+    return found.size() == 1 ? found[0] : -1;
+  }
+  // The pitcher's panel's lines from the top (number and name, pitches, their buttons, the
+  // label) and the batter's legend's (number and name, POWER, label).
+  static constexpr float kStatusLines[4] = {234, 209, 181, 151}, kGuessLines[3] = {78, 51, 24};
+  std::vector<int> PanelStrings(const float* lines, int n) {
+    std::vector<int> found;
+    for (int i = 0; i < n; ++i)
+      for (const int s : StringsOnLine(lines[i])) found.push_back(s);
+    return found;
+  }
+  // The strings under a defence card's label: its two rows.
+  int CardRow(const char* label, int row) {
+    const int l = StringOf(label);
+    if (l < 0) return -1;
+    return StringAt(fonts_.strings[l].mover.x, fonts_.strings[l].mover.y - (row == 0 ? 28.0f : 50.0f));
+  }
   int pitcher_ = -1, batter_ = -1;
 };
 
@@ -75,38 +102,44 @@ TEST_F(StatusPanels, PitcherCamPutsThePanelsLeftAndHidesTheStatusWhenTheComputer
     OSDGraphics::PlayerStatusShow(c.side, pitcher_, 1);
     OSDGraphics::GuessPitchShow(batter_, c.side);
     Frames(20);
-    const OsdPlayerStatus& P = OsdPlayerStatusGet();
-    const OsdGuessPitch& G = OsdGuessPitchGet();
-    EXPECT_FLOAT_EQ(ClumpX(P.clumps[0]), c.restX) << c.what;
-    EXPECT_FLOAT_EQ(ClumpX(G.clumps[0]), c.restX) << c.what;
+    // The panels' backs: the pitcher's model 5, the batter's model 7.
+    EXPECT_FLOAT_EQ(ClumpX(ClumpOf(5)), c.restX) << c.what;
+    EXPECT_FLOAT_EQ(ClumpX(ClumpOf(7)), c.restX) << c.what;
     EXPECT_EQ(OSDGraphics::PlayerStatusHiddenBool(), c.hidden ? 1 : 0) << c.what;
-    for (int s : P.strings) EXPECT_EQ(Hidden(s), c.hidden) << c.what;
-    for (int s : G.strings) EXPECT_FALSE(Hidden(s)) << c.what;
-    EXPECT_EQ(PlainTextOf(P.strings[0]), "47J. Hurler") << c.what;
-    EXPECT_EQ(PlainTextOf(P.strings[1]), "FBCBSLCH") << c.what;
-    EXPECT_EQ(PlainTextOf(G.strings[1]), "J. Slugger") << c.what;
-    EXPECT_EQ(PlainTextOf(G.strings[2]), "12") << c.what;
-    ASSERT_GE(P.meter, 0);
-    EXPECT_EQ(sliders_.sliders[P.meter].value, 64) << "the stamina of the day";
+    const std::vector<int> status = PanelStrings(kStatusLines, 4), guess = PanelStrings(kGuessLines, 3);
+    ASSERT_EQ(status.size(), 4u) << c.what;
+    ASSERT_EQ(guess.size(), 4u) << c.what;
+    for (int s : status) EXPECT_EQ(Hidden(s), c.hidden) << c.what;
+    for (int s : guess) EXPECT_FALSE(Hidden(s)) << c.what;
+    EXPECT_EQ(PlainTextOf(StringOnLine(234)), "47J. Hurler") << c.what;
+    EXPECT_EQ(PlainTextOf(StringOnLine(209)), "FBCBSLCH") << c.what;
+    EXPECT_GE(StringOf("J. Slugger"), 0) << c.what;
+    EXPECT_GE(StringOf("12"), 0) << c.what;
+    const std::vector<int> meters = SlidersInUse();
+    ASSERT_EQ(meters.size(), 1u);
+    EXPECT_EQ(sliders_.sliders[meters[0]].value, 64) << "the stamina of the day";
+    EXPECT_EQ((sliders_.sliders[meters[0]].flags & FeSlider::kHidden) != 0, c.hidden) << c.what;
+    OSDGraphics::PlayerStatusHide();
+    OSDGraphics::GuessPitchHide();
+    Frames(10);
   }
 }
 
 TEST_F(StatusPanels, ThePitchoutLegendAndThePowerText) {
   OSDGraphics::PlayerStatusShow(0, pitcher_, 1);
   OSDGraphics::PitchoutLegendShow();
-  const OsdPlayerStatus& P = OsdPlayerStatusGet();
-  EXPECT_EQ(TextOf(P.strings[3]), "^b7^+^b0^ Pitchout");
-  EXPECT_EQ(fonts_.strings[P.strings[1]].colourCode, 5);
-  // The legend reads the guess word when it comes up, then follows event 100.
+  EXPECT_EQ(TextOf(StringOnLine(151)), "^b7^+^b0^ Pitchout");
+  EXPECT_EQ(fonts_.strings[StringOnLine(209)].colourCode, 5);
+  // The legend reads the guess word when it comes up, then follows event 100, both ways.
   world_.pitchGuess = 1;
   OSDGraphics::GuessPitchShow(batter_, 0);
-  const OsdGuessPitch& G = OsdGuessPitchGet();
-  EXPECT_EQ(PlainTextOf(G.strings[0]), " POWER ON");
-  EXPECT_NE(TextOf(G.strings[0]).find("^c53^"), std::string::npos) << "a light red";
-  const int32_t off = 0;
-  EventMan::Post(EVENT_POWER_SWING, &off, 0, sizeof off);
-  EXPECT_EQ(PlainTextOf(G.strings[0]), " POWER OFF");
-  EXPECT_EQ(G.power, 0);
+  const int power = StringOnLine(51);
+  EXPECT_EQ(PlainTextOf(power), " POWER ON");
+  EXPECT_NE(TextOf(power).find("^c53^"), std::string::npos) << "a light red";
+  for (const int32_t word : {0, 1, 0}) {
+    EventMan::Post(EVENT_POWER_SWING, &word, 0, sizeof word);
+    EXPECT_EQ(PlainTextOf(power), word ? " POWER ON" : " POWER OFF");
+  }
 }
 
 // The pitcher's panel and the batter's legend on either side, with POWER on and off: every
@@ -144,8 +177,9 @@ TEST_F(StatusPanels, FadingBackInRebuildsForAnotherPitcherOrSide) {
   Frames(10);
   OSDGraphics::AllHide(0);  // same pitcher, same side: the same widgets come back
   Frames(10);
-  EXPECT_EQ(PlainTextOf(OsdPlayerStatusGet().strings[0]), "47J. Hurler");
-  EXPECT_EQ(AlphaOf(OsdPlayerStatusGet().strings[0]), 255);
+  EXPECT_EQ(PlainTextOf(StringOnLine(234)), "47J. Hurler");
+  EXPECT_EQ(AlphaOf(StringOnLine(234)), 255);
+  EXPECT_FLOAT_EQ(ClumpX(ClumpOf(5)), 0);
   const int reliever = fetest::GamePlayer(1, 1, "Fireman", {}, {}, -1);
   LowMem_Player(reliever)->b[PlayerRecord::kUniform] = 50;
   OSDGraphics::AllHide(1);
@@ -154,11 +188,11 @@ TEST_F(StatusPanels, FadingBackInRebuildsForAnotherPitcherOrSide) {
   world_.panelSide = 1;
   OSDGraphics::AllHide(0);
   Frames(10);
-  const OsdPlayerStatus& P = OsdPlayerStatusGet();
-  EXPECT_EQ(P.pitcher, reliever);
-  EXPECT_EQ(P.side, 1);
-  EXPECT_EQ(PlainTextOf(P.strings[0]), "50J. Fireman");
-  EXPECT_FLOAT_EQ(ClumpX(P.clumps[0]), 640);
+  // Rebuilt for the reliever on the right: one name line, his; the panel's back at the edge.
+  EXPECT_EQ(PlainTextOf(StringOnLine(234)), "50J. Fireman");
+  EXPECT_EQ(AlphaOf(StringOnLine(234)), 255);
+  EXPECT_EQ(ClumpsOf(5).size(), 1u);
+  EXPECT_FLOAT_EQ(ClumpX(ClumpOf(5)), 640);
 }
 
 TEST_F(StatusPanels, TheDefenceCardsSetTheAlignment) {
@@ -184,6 +218,10 @@ TEST_F(StatusPanels, TheDefenceCardsSetTheAlignment) {
        0, {0, 1, 0, 0}, {2, 2}},
   };
   for (const auto& c : cases) {
+    // Cards a case left open are put away (and their words freed) by the overlay's hide.
+    OSDGraphics::AllHide(1);
+    for (int f = 0; f < 40; ++f) CardFrame();
+    OSDGraphics::AllHide(0);
     OSDGraphics::Reset();
     world_.alignment[1][0] = world_.alignment[1][1] = world_.alignment[1][2] = world_.alignment[1][3] = 0;
     world_.alignmentsApplied[1] = 0;
@@ -193,19 +231,22 @@ TEST_F(StatusPanels, TheDefenceCardsSetTheAlignment) {
     }
     EXPECT_EQ(world_.alignmentsApplied[1], c.applied) << c.what;
     for (int w = 0; w < 4; ++w) EXPECT_EQ(world_.alignment[1][w], c.words[w]) << c.what << " word " << w;
-    EXPECT_EQ(OsdDefenceCardGet(0).state, c.states[0]) << c.what;
-    EXPECT_EQ(OsdDefenceCardGet(1).state, c.states[1]) << c.what;
+    for (int card = 0; card < 2; ++card) {
+      EXPECT_EQ(OSDGraphics::DefenceCardOpenBool(card), c.states[card] == 2 ? 1 : 0) << c.what << " card " << card;
+      EXPECT_EQ(OSDGraphics::DefenceCardIdleBool(card), c.states[card] == 0 ? 1 : 0) << c.what << " card " << card;
+    }
   }
   // The last case left both cards open: the INFIELD card active and lit, the OUTFIELD
   // card's words greyed.
-  EXPECT_EQ(TextOf(OsdDefenceCardGet(1).lines[0]), "^c0^Normal");
-  EXPECT_EQ(TextOf(OsdDefenceCardGet(1).lines[1]), "^c4^Shift Left");
-  EXPECT_EQ(TextOf(OsdDefenceCardGet(0).lines[0]), "^c5^Normal");
+  EXPECT_EQ(TextOf(CardRow("INFIELD", 0)), "^c0^Normal");
+  EXPECT_EQ(TextOf(CardRow("INFIELD", 1)), "^c4^Shift Left");
+  EXPECT_EQ(TextOf(CardRow("OUTFIELD", 0)), "^c5^Normal");
   // The overlay's hide closes open cards without applying.
   OSDGraphics::AllHide(1);
   for (int f = 0; f < 40; ++f) CardFrame();
-  EXPECT_EQ(OsdDefenceCardGet(0).state, 0);
-  EXPECT_EQ(OsdDefenceCardGet(1).state, 0);
+  for (int card = 0; card < 2; ++card) EXPECT_EQ(OSDGraphics::DefenceCardIdleBool(card), 1) << card;
+  EXPECT_EQ(StringOf("OUTFIELD"), -1);
+  EXPECT_EQ(StringOf("INFIELD"), -1);
   EXPECT_EQ(world_.alignmentsApplied[1], 0);
   EXPECT_EQ(OSDGraphics::DefenceCardsControl(0, 1, 0), 0);
 }

@@ -27,7 +27,6 @@ OsdSubstitutionNotice s_notice;
 
 }  // namespace
 
-const OsdSubstitutionNotice& OsdSubstitutionNoticeGet() { return s_notice; }
 void OsdSubstitutionNoticeReset() { s_notice = OsdSubstitutionNotice{}; }
 
 void OSDGraphics::SubstitutionNoticeShow(int position, int newPlayer, int oldPlayer, int kind) {

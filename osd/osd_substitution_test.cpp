@@ -69,12 +69,9 @@ TEST_F(SubstitutionNotice, HoldsTheGameByKindThenWaitsForTheSwap) {
     OSDGraphics::SubstitutionNoticeShow(c.position, fresh_, gone_, c.kind);
     EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_SUBSTITUTION_NOTICE);
     EXPECT_EQ(OSDGraphics::pauseWord, 1);
-    const OsdSubstitutionNotice& N = OsdSubstitutionNoticeGet();
-    EXPECT_EQ(PlainTextOf(N.strings[0]), "SUBSTITUTION");
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(PlainTextOf(N.strings[1 + i]), c.lines[i]) << c.kind;
-      EXPECT_FLOAT_EQ(fonts_.strings[N.strings[1 + i]].mover.y, c.y[i]) << c.kind;
-    }
+    // The title over the three lines, all centred on the screen.
+    EXPECT_EQ(PlainTextOf(StringAt(320, 248)), "SUBSTITUTION");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PlainTextOf(StringAt(320, c.y[i])), c.lines[i]) << c.kind << " line " << i;
     held[k] = FramesUntilApplied(400);
     ASSERT_GT(held[k], 0) << c.kind;
     EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_SUBSTITUTION_WAIT);
@@ -90,7 +87,9 @@ TEST_F(SubstitutionNotice, HoldsTheGameByKindThenWaitsForTheSwap) {
     EXPECT_EQ(OSDGraphics::pauseWord, c.paused) << c.kind;
     EXPECT_EQ(OSDGraphics::allHidden, c.paused) << "the panels come back only when play goes on";
     EXPECT_EQ(cdSemaphore::Owner(), 0);
-    for (int s : N.strings) EXPECT_EQ(s, -1);
+    // Its words are gone.
+    EXPECT_EQ(StringAt(320, 248), -1);
+    for (const float y : c.y) EXPECT_EQ(StringAt(320, y), -1) << c.kind;
     EXPECT_EQ(boxes_.LiveCount(), 0);
     EXPECT_EQ(world_.substitutionsApplied, 1);
   }

@@ -317,6 +317,13 @@ class OverlayScreens : public OverlayToolkit {
       if ((clumps_->slots[c].flags & FeClumpObject::kInUse) && clumps_->slots[c].modelNumber == model) return c;
     return -1;
   }
+  // The live overlay models of the number, in slot order.
+  std::vector<int> ClumpsOf(int model) {
+    std::vector<int> found;
+    for (int c = 0; c < FeClumpMan::kSlots; ++c)
+      if ((clumps_->slots[c].flags & FeClumpObject::kInUse) && clumps_->slots[c].modelNumber == model) found.push_back(c);
+    return found;
+  }
   // The button bar's words glide over the field on a dark strip, from edge to edge, behind
   // them and round their line (the button pictures sit 4 below it); they read on it. The
   // strip's box, -1 when there is none.

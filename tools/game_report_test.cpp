@@ -13,8 +13,6 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
-#include "osd/osd_graphics.h"
-#include "osd/osd_lineup.h"
 #include "tools/league_writer.h"
 
 namespace {
@@ -308,15 +306,9 @@ class BoxScoreTest : public ::testing::Test {
 };
 
 TEST_F(BoxScoreTest, BattersInTheLineupScreensOrderWithTheirNumbersAndTheirSubstitutesAfterThem) {
-  // The line-up screen's rows: the batting order in force, each row's player.
-  OsdLineupReset();
-  OsdLineupGet().side = 1;
+  // The batting order in force, as the line-up screen's rows show it: each place's holder.
   std::vector<int> screen;
-  for (int row = 0; row < 9; ++row) {
-    char text[128];
-    OSDGraphics::LineupRowFormat(row, text, 0, 0);
-    screen.push_back(OsdLineupGet().lineupIds[row]);
-  }
+  for (int row = 0; row < 9; ++row) screen.push_back(LowMem_GameTeam(1)->roster.PlayerAtPosition(row));
   const std::vector<Row> rows = Rows(true);
   std::vector<int> holders, everyone;
   for (size_t i = 0; i < rows.size(); ++i) {
