@@ -357,11 +357,6 @@ float* RpDMorphAtomicWeightsGet(const RpAtomicObj* atomic) {
   return e ? e->weights : nullptr;
 }
 
-RpDMorphAnimState* RpDMorphAtomicAnimStateGet(const RpAtomicObj* atomic) {
-  AtomicExt* e = Ext(atomic);
-  return e ? e->state : nullptr;
-}
-
 RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, DMorphAnimation* animation) {
   AtomicExt* e = Ext(atomic);
   if (!e) return nullptr;

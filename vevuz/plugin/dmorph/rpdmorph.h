@@ -90,8 +90,6 @@ int32_t RpDMorphGeometryStreamSize(const RpGeometryObj* geometry);
 float* RpDMorphAtomicWeightsGet(const RpAtomicObj* atomic);
 RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, DMorphAnimation* animation);
 DMorphAnimation* RpDMorphAtomicAnimationGet(const RpAtomicObj* atomic);
-// For the tests: the animation state the plugin keeps per atomic.
-RpDMorphAnimState* RpDMorphAtomicAnimStateGet(const RpAtomicObj* atomic);
 RpAtomicObj* RpDMorphAtomicTimeAdd(RpAtomicObj* atomic, float step);
 RpAtomicObj* RpDMorphAtomicSetAnimLoopCallback(RpAtomicObj* atomic, RpDMorphAnimLoopCallback callback, void* data);
 
