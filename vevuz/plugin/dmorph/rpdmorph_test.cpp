@@ -96,8 +96,15 @@ DMorphAnimation* ReadDma(std::vector<uint8_t> bytes) {
 
 TEST_F(DMorphTest, TargetsGoThroughTheChunkAndTheMapPicksTheVertices) {
   RpGeometryObj* g = Targeted(6, {0x03, 0x82}, 2);
-  EXPECT_EQ(RpDMorphGeometryStreamSize(g), 4 + 4 + 6 + 16 + 2 + 24 + 16);
   std::vector<uint8_t> bytes = ChunkOf(g);
+  // The extension chunk holds the one 0x122 chunk: the size its header announces is the
+  // body written after it.
+  const uint32_t body = 4 + 4 + 6 + 16 + 2 + 24 + 16;
+  ASSERT_EQ(bytes.size(), 12 + 12 + body);
+  uint32_t head[3];
+  std::memcpy(head, bytes.data() + 12, 12);
+  EXPECT_EQ(head[0], 0x122u);
+  EXPECT_EQ(head[1], body);
   RpGeometryObj* back = ReadInto(bytes, 6);
   ASSERT_NE(back, nullptr);
   const RpDMorphTarget& t = RpDMorphGeometryTargetSetGet(back)->targets[0];
