@@ -218,7 +218,6 @@ void CTaskFielder::Update(float dt) {
 }
 
 void CTaskFielder::UpdateSteps(float dt) {
-    if (command && *command != 0) lastTaken = *command;
     if (running && action.goal) moveTarget = *action.goal;
     Kinematics* k = Skel();
     if (!k || !ball) {

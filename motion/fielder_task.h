@@ -148,12 +148,11 @@ public:
         int32_t codes[kCodes];
     };
     // Kept for the match rules: the point a running fielder heads for, the look (the
-    // action's look point and flag), the computer-control words and the last command taken.
+    // action's look point and flag) and the computer-control words.
     Vec3 moveTarget{};
     Vec3& targetPoint = action.lookPoint;
     int32_t& targetFlag = action.looking;
     int32_t controlWords[2] = {};
-    int32_t lastTaken = 0;
     // The coach's chase words: before it sends the fielder after the ball it clears the
     // request and raises the flag; the move itself comes through the movement requests. The
     // task keeps them as the coach's record of its chase: no step of the task reads them.

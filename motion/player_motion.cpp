@@ -469,12 +469,7 @@ void CPlayerMotion::BatRelease(CPlayerMotion* body) {
 
 void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
     MagicCheck(body, "Update");
-    // The fielder's command is noted whenever the body is stepped (even hidden or a second
-    // time in a frame): the rules read the last one taken.
     CTask* task = body->TaskGet();
-    if (body->role == BODY_FIELDER && body->fielderTask.command && *body->fielderTask.command != 0) {
-        body->fielderTask.lastTaken = *body->fielderTask.command;
-    }
     if (body->stepped) {
         return;
     }

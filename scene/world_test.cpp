@@ -948,11 +948,14 @@ TEST_F(WorldLoad, TheBatTakesTheParksEnvironmentMap) {
       }
       for (int m = 0; m < i->entryCounts[a]; ++m, ++materials) {
         const RpMaterialObj* mat = i->entries[a][m].material;
+        // The material's effect record: none (the effects plugin not there) is no effect.
+        const RpMatFXMaterialData* effects = RpMatFXMaterialDataGet(mat);
+        const uint32_t effect = effects ? effects->effect : uint32_t(rpMATFXEFFECTNULL);
         if (!park) {
-          EXPECT_EQ(RpMatFXEffectsGet(mat), uint32_t(rpMATFXEFFECTNULL));
+          EXPECT_EQ(effect, uint32_t(rpMATFXEFFECTNULL));
           continue;
         }
-        EXPECT_EQ(RpMatFXEffectsGet(mat), uint32_t(rpMATFXEFFECTENVMAP));
+        EXPECT_EQ(effect, uint32_t(rpMATFXEFFECTENVMAP));
         EXPECT_EQ(RpMatFXEnvMapTextureGet(mat), World::EnvMapTexture());
         EXPECT_EQ(RpMatFXEnvMapFrameGet(mat), World::EnvMapFrame());
         EXPECT_FLOAT_EQ(RpMatFXEnvMapCoefGet(mat), 0.5f);

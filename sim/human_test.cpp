@@ -78,10 +78,11 @@ TEST_F(HumanTest, MoveToStartsRefusesAndKnowsWhenItIsThere) {
     EXPECT_FLOAT_EQ(task.action.steeringTarget.x, 40.0f);
     EXPECT_FALSE(f->MoveFreeBool());
 
-    // The body's step takes the one-frame command; the slot clears it.
+    // The body's task reads its orders from the slot's word: its step takes the one-frame
+    // command, which the slot then clears.
     CPlayerMotion::Show(f->body);
+    EXPECT_EQ(f->body->fielderTask.command, &Defense()->slots[3].stateCode);
     Defense()->slots[3].BodyUpdate(0.016f);
-    EXPECT_EQ(f->body->fielderTask.lastTaken, 400);
     EXPECT_EQ(f->SlotStateGet(), 0);
 }
 
@@ -102,15 +103,16 @@ TEST_F(HumanTest, ARequestRestartsARunThatStoppedShort) {
         f->moveState = 2;
         f->body->fielderTask.action.state = 20;  // the run action
         f->body->fielderTask.running = c.bodyRunning;
-        f->body->fielderTask.lastTaken = 0;
         f->SlotStateSet(0);
         const Vec3 spot{0.0f, 0.0f, -20.0f};
         EXPECT_EQ(f->MoveTo(&spot, CHuman::kNoHeading, 1.0f, 0.1f, 0.1f), 2) << c.name;
         EXPECT_EQ(f->moveState, 2) << c.name;
         EXPECT_FLOAT_EQ(f->body->fielderTask.action.steeringTarget.z, -20.0f) << c.name;
+        // The order the slot's word holds for the body's next step, which takes it.
+        EXPECT_EQ(f->SlotStateGet(), c.order) << c.name;
         PlayerBodiesReset();  // a new frame: the body may step
         Defense()->slots[3].BodyUpdate(0.016f);
-        EXPECT_EQ(f->body->fielderTask.lastTaken, c.order) << c.name;
+        EXPECT_EQ(f->SlotStateGet(), 0) << c.name;
     }
 }
 

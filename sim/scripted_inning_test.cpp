@@ -180,7 +180,7 @@ public:  // the inning is played through these
             HandsFollow(body);
             if (body->role != 1) continue;
             CTaskFielder& task = body->fielderTask;
-            if (fieldCode[s] == 401 && throwTimer[s] <= 0.0f) throwTimer[s] = 0.15f;
+            if (throwOrdered[s] && throwTimer[s] <= 0.0f) throwTimer[s] = 0.15f;
             if (task.goFlag && task.action.steeringSet) {
                 task.moveWord = 1;
                 if (StepToward(body, task.action.steeringTarget, kFieldSpeed)) {
@@ -271,10 +271,11 @@ public:  // the inning is played through these
         } else if (pb->role == 2 && pb->pitcherTask.DeliveryEndingBool() && bb->batterTask.action.state != 33) {
             batterCode = 200;
         }
+        // A fielder whose role has ordered a throw (401) waits in its after-throw state,
+        // ordering it again every frame until the ball has left his hand.
         for (int s = 0; s < 9; ++s) {
-            CTaskFielder& task = Defense()->slots[s].body->fielderTask;
-            fieldCode[s] = task.lastTaken;
-            task.lastTaken = 0;
+            const CBPlayer& slot = Defense()->slots[s];
+            throwOrdered[s] = slot.role == ROLE_FIELDER && slot.fielder.moveState == 115;
         }
         if (released && plan[pitchIndex] == 'H' && !swung && (g_ballManager.flags & STATE_IN_PITCH)) {
             g_ballManager.fixedLaunch = 1;
@@ -329,7 +330,7 @@ public:  // the inning is played through these
     float swingTimer = 0.0f;
     bool inPlay = false;
     float throwTimer[9] = {};
-    int fieldCode[9] = {};
+    bool throwOrdered[9] = {};
     int lastBase[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     inning_test::StatsBook book;
     inning_test::Trace trace;

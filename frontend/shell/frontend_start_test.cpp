@@ -267,11 +267,15 @@ void PlayerModelAndBalloonAreDrawn() {
 
 // Once the menu's textures are in video memory a drawn frame sends none again: the big
 // screen's still picture keeps its place instead of emptying the texture cache each frame.
+// Every texture upload names its destination in the graphics processor's image-transfer
+// register: a mark left there stays while none is sent.
 void DrawnFramesSendNoTextures() {
   Drawn(4);
-  const uint32_t before = RwKv2TexCacheStateGet()->uploads;
+  constexpr uint8_t kBitbltbuf = 0x50;
+  constexpr uint64_t kNoUpload = 0x3FFFull << 32;
+  plat::GsRegisterWrite(kBitbltbuf, kNoUpload);
   Drawn(10);
-  EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, before);
+  EXPECT_EQ(plat::GsRegisterRead(kBitbltbuf), kNoUpload);
 }
 
 // A message box slid in stands in the middle of the screen: the columns it darkens run as

@@ -265,16 +265,3 @@ void CrossFader_Update(int64_t now) {
   }
   g.lastUpdate = now;
 }
-
-int32_t CrossFader_ControllerValue(int handle, int c) {
-  Handle* h = Get(handle);
-  return h && c >= 0 && c < static_cast<int>(h->controllers.size()) ? h->controllers[c].cur : 0;
-}
-int CrossFader_ElementVolume(int handle, int e) {
-  Handle* h = Get(handle);
-  return h && e >= 0 && e < static_cast<int>(h->elements.size()) ? h->elements[e].volume : 0;
-}
-int32_t CrossFader_ElementSound(int handle, int e) {
-  Handle* h = Get(handle);
-  return h && e >= 0 && e < static_cast<int>(h->elements.size()) ? h->elements[e].sound : 0;
-}

@@ -19,8 +19,3 @@ void CrossFader_SetControllerTarget(int handle, int controller, int value);
 void CrossFader_SetVolume(int handle, int scale);
 void CrossFader_Update(int64_t nowMs);
 
-// Inspection for the tests: a controller's current value (16.16) and an element's
-// current volume; the sound handle an element plays.
-int32_t CrossFader_ControllerValue(int handle, int controller);
-int CrossFader_ElementVolume(int handle, int element);
-int32_t CrossFader_ElementSound(int handle, int element);

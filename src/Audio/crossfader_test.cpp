@@ -37,6 +37,20 @@ class CrossFaderTest : public ::testing::Test {
     snd_SetTransport(nullptr);
     snd_Reset();
   }
+  // Starts the handle's sounds and answers their plays; the play handles come back.
+  std::vector<int32_t> Start(int h) {
+    CrossFader_Start(h);
+    const int32_t n = static_cast<int32_t>(t_.Take(17).size());
+    std::vector<int32_t> sounds;
+    for (int32_t i = n; i > 0; --i) sounds.push_back(1000 + t_.plays - i);
+    return sounds;
+  }
+  // The volumes of the sound changes (33) sent since the last look.
+  std::vector<int32_t> SentVolumes() {
+    std::vector<int32_t> v;
+    for (const std::vector<int32_t>& w : t_.Take(33)) v.push_back(w[2]);
+    return v;
+  }
   audio_test::RecordingTransport t_;
 };
 
@@ -60,58 +74,66 @@ TEST_F(CrossFaderTest, RegistrationChecksTheFileAndRelocatesOnce) {
 }
 
 TEST_F(CrossFaderTest, ControllerRampsJumpsAndTheFiveSecondCap) {
+  // The element's volume curve is twice the control value: the volume a change sends tells
+  // where the controller stands.
   std::vector<uint8_t> jump = File(0, 0);
   const int a = CrossFader_AddCrossFader(jump.data(), 1);
+  Start(a);
   CrossFader_SetControllerTarget(a, 0, 300);
   CrossFader_Update(10);
-  EXPECT_EQ(CrossFader_ControllerValue(a, 0), 300 << 16) << "rate 0 jumps";
+  EXPECT_EQ(SentVolumes(), std::vector<int32_t>{600}) << "rate 0 jumps";
   CrossFader_Remove(a);
-  std::vector<uint8_t> slow = File(0, 1);  // 1/65536 unit a millisecond
+  t_.commands.clear();
+  std::vector<uint8_t> slow = File(0, 655);  // about a hundredth of a unit a millisecond
   const int b = CrossFader_AddCrossFader(slow.data(), 1);
+  Start(b);
   CrossFader_SetControllerTarget(b, 0, 511);
   CrossFader_Update(10 + 20000);  // a pause of 20 s
-  EXPECT_EQ(CrossFader_ControllerValue(b, 0), 5000) << "at most 5 s of ramp";
+  // 5 s of ramp reach 655 * 5000 / 65536 = 49 units; the whole pause would reach 199.
+  EXPECT_EQ(SentVolumes(), std::vector<int32_t>{98}) << "at most 5 s of ramp";
 }
 
 TEST_F(CrossFaderTest, CurvesAreReadInRangeAndABadControllerIndexIsNeverUpdated) {
   std::vector<uint8_t> f = File(0, 0);
   const int h = CrossFader_AddCrossFader(f.data(), 1);
+  Start(h);
   struct Case {
     int control, volume;
   } cases[] = {{600, 1022}, {-3, 0}, {100, 200}};
   for (const Case& c : cases) {
     CrossFader_SetControllerTarget(h, 0, c.control);
     CrossFader_Update(1);
-    EXPECT_EQ(CrossFader_ElementVolume(h, 0), c.volume) << c.control;
+    EXPECT_EQ(SentVolumes(), std::vector<int32_t>{c.volume}) << c.control;
   }
+  CrossFader_Remove(h);
+  t_.commands.clear();
   std::vector<uint8_t> five = File(5, 0);
   const int g = CrossFader_AddCrossFader(five.data(), 1);
+  ASSERT_EQ(Start(g).size(), 1u);
   CrossFader_SetControllerTarget(g, 0, 400);
   CrossFader_Update(2);
-  EXPECT_EQ(CrossFader_ElementVolume(g, 0), 0) << "controller 5 of a one-controller file";
+  EXPECT_TRUE(SentVolumes().empty()) << "controller 5 of a one-controller file";
 }
 
 TEST_F(CrossFaderTest, ASteadyCrowdSendsNothing) {
   std::vector<uint8_t> f = File(0, 0);
   const int h = CrossFader_AddCrossFader(f.data(), 1);
-  CrossFader_Start(h);
-  while (snd_Poll()) {
-  }
+  const std::vector<int32_t> sounds = Start(h);
+  ASSERT_EQ(sounds.size(), 1u);
   CrossFader_SetControllerTarget(h, 0, 200);
   CrossFader_Update(1);
-  while (snd_Poll()) {
-  }
-  ASSERT_NE(CrossFader_ElementSound(h, 0), 0);
-  const size_t before = t_.commands.size();
+  const std::vector<std::vector<int32_t>> first = t_.Take(33);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0][0], sounds[0]) << "the change goes to the sound the start played";
   for (int i = 2; i < 100; ++i) CrossFader_Update(i);
   while (snd_Poll()) {
   }
-  EXPECT_EQ(t_.commands.size(), before);
+  EXPECT_TRUE(t_.commands.empty());
   CrossFader_SetControllerTarget(h, 0, 201);
   CrossFader_Update(101);
   while (snd_Poll()) {
   }
-  EXPECT_EQ(t_.commands.size(), before + 1) << "one volume change";
+  EXPECT_EQ(t_.commands.size(), 1u) << "one volume change";
   EXPECT_EQ(t_.commands.back().number, 33);
 }
 

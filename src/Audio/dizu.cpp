@@ -263,12 +263,6 @@ int DIZU::SelectorRemainingGet(int s) const {
 uint8_t DIZU::SampleMarksGet(int s) const {
   return (sampleTable && s >= 0 && s < sampleCount) ? sampleTable[s * kEntryBytes + 5] : 0;
 }
-void DIZU::SampleMarksSet(int s, uint8_t marks) {
-  if (sampleTable && s >= 0 && s < sampleCount) sampleTable[s * kEntryBytes + 5] = marks;
-}
-void DIZU::SampleStampSet(int s, uint32_t stamp) {
-  if (sampleTable && s >= 0 && s < sampleCount) Wr32(sampleTable, s * kEntryBytes + 8, stamp);
-}
 void DIZU::GroupFirstSampleSet(const int32_t first[kGroups]) { std::memcpy(groupFirstSample, first, sizeof groupFirstSample); }
 
 bool DIZU::ControlDataCheck(const uint8_t* b, uint32_t size, int sampleCount, std::string* why) {

@@ -89,18 +89,14 @@ class DIZU {
   int HistoryRestore(const uint8_t* in);
   uint32_t Crc(const uint8_t* data, uint32_t n) const;
 
-  // Inspection (tests, the project loader).
-  int SampleCountGet() const { return sampleCount; }
+  // The sample count and the groups' first samples, as the project loader reads them from
+  // the sample file (the benchmark and the fuzzer bring tables of their own); the usage
+  // history's parts.
   void SampleCountSet(int n) { sampleCount = n; }
   void GroupFirstSampleSet(const int32_t first[kGroups]);
   int SelectorCountGet() const;
   int SelectorRemainingGet(int selector) const;
   uint8_t SampleMarksGet(int sample) const;
-  void SampleMarksSet(int sample, uint8_t marks);
-  void SampleStampSet(int sample, uint32_t stamp);
-  int PlayedCountGet() const { return playedCount; }
-  bool Attached() const { return controlData != nullptr; }
-  int ResetCounterGet() const { return resetCounter; }
 
  protected:
   // One event record's fields.

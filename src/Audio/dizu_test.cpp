@@ -49,9 +49,13 @@ class TestDizu : public DIZU {
 void Record(const DIZU::Fragment* f, void* user) { static_cast<TestDizu*>(user)->played.push_back(*f); }
 
 // A project held in memory: its control block and the sample table of its sample file.
+// The table's 12-byte entries keep each sample's marks (byte 5) and the time it was last
+// heard (bytes 8 to 11): a test sets the usage it starts from there.
 struct Loaded {
   std::vector<uint8_t> control, table;
   std::vector<int32_t> groups;
+  void Marks(int sample, uint8_t marks) { table[sample * 12 + 5] = marks; }
+  void Stamp(int sample, uint32_t stamp) { std::memcpy(&table[sample * 12 + 8], &stamp, 4); }
 };
 
 Loaded Attach(TestDizu& d, const tools::SpeechProject& p, int rows = 1, int maxRequests = 8, int pool = 200) {
@@ -425,7 +429,7 @@ TEST(DizuSelection, OlderHalfIsUniformOldestBelowFour) {
   Loaded l = Attach(d, Parse(text));
   std::map<int, int> counts;
   for (int round = 0; round < 2000; ++round) {
-    for (int i = 0; i < 10; ++i) d.SampleStampSet(i, static_cast<uint32_t>(100 + i));
+    for (int i = 0; i < 10; ++i) l.Stamp(i, static_cast<uint32_t>(100 + i));
     counts[d.PickSample(0, 0, nullptr, nullptr)]++;
   }
   ASSERT_EQ(counts.size(), 5u);
@@ -434,18 +438,18 @@ TEST(DizuSelection, OlderHalfIsUniformOldestBelowFour) {
     EXPECT_NEAR(n, 400, 80) << sample;
   }
   // Three eligible (the others marked used): always the oldest.
-  for (int i = 3; i < 10; ++i) d.SampleMarksSet(i, 1);
+  for (int i = 3; i < 10; ++i) l.Marks(i, 1);
   for (int round = 0; round < 50; ++round) {
-    d.SampleStampSet(0, 50);
-    d.SampleStampSet(1, 20);
-    d.SampleStampSet(2, 70);
+    l.Stamp(0, 50);
+    l.Stamp(1, 20);
+    l.Stamp(2, 70);
     EXPECT_EQ(d.PickSample(0, 0, nullptr, nullptr), 1);
   }
   // Prototype material is never chosen while excluded.
-  d.SampleMarksSet(1, 4);
+  l.Marks(1, 4);
   for (int round = 0; round < 50; ++round) EXPECT_NE(d.PickSample(0, 0, nullptr, nullptr), 1);
   d.PrototypeExcludeSet(0);
-  d.SampleStampSet(1, 0);
+  l.Stamp(1, 0);
   EXPECT_EQ(d.PickSample(0, 0, nullptr, nullptr), 1);
 }
 
@@ -470,7 +474,7 @@ leaf s 3 = c
     std::set<int> out;
     for (int t = 0; t < 4; ++t) {
       for (int i = 0; i < 20; ++i) {
-        for (int s = 0; s < 4; ++s) d.SampleStampSet(s, s == t ? 0 : 100);
+        for (int s = 0; s < 4; ++s) l.Stamp(s, s == t ? 0 : 100);
         if (d.PickSample(0, 1, &key, nullptr) == t) out.insert(t);
       }
     }
@@ -537,9 +541,9 @@ TEST(DizuHistory, StoreAndRestoreReproduceTheUsage) {
   Loaded l = Attach(d, Parse(SixteenThree()));
   EXPECT_EQ(d.HistorySizeGet(), 37);
   d.EpochSet(7);
-  d.SampleMarksSet(3, 1);
-  d.SampleMarksSet(15, 1);
-  d.SampleMarksSet(8, 1 | 4);
+  l.Marks(3, 1);
+  l.Marks(15, 1);
+  l.Marks(8, 1 | 4);
   std::vector<uint8_t> record(37, 0xAA);
   d.HistorySave(record.data());
   EXPECT_EQ(std::memcmp(record.data(), "SKSV", 4), 0);

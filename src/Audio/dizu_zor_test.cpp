@@ -262,6 +262,14 @@ TEST_F(DizuBindingTest, TheRingRefusesFragmentsPastItsRoom) {
 
 // ---- the project loader --------------------------------------------------------------
 
+// The loader's result as the sequencer keeps it: the samples taken from the file's table
+// and whether a project is attached.
+class LoadedZor : public DIZU_Zor {
+ public:
+  int SampleCount() const { return sampleCount; }
+  bool Attached() const { return controlData != nullptr; }
+};
+
 class DizuProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -316,7 +324,7 @@ phrase 0 : s
 TEST_F(DizuProjectTest, VersionMismatchPrintsBothVersions) {
   Disc(kSmall);
   for (int expected : {4, 6}) {
-    DIZU_Zor z;
+    LoadedZor z;
     std::string out;
     EXPECT_EQ(Load(z, expected, &out), 0);
     EXPECT_NE(out.find("DIZU_Zor: *** DIZU project version mismatch. Please get latest data and code.\n"
@@ -333,14 +341,14 @@ TEST_F(DizuProjectTest, VersionMismatchPrintsBothVersions) {
 
 TEST_F(DizuProjectTest, LoadsFindsTheDiscAndReloadsWithoutRelocatingAgain) {
   Disc(kSmall);
-  DIZU_Zor z;
+  LoadedZor z;
   std::string out;
   SoundMan::audioMemory = 0;
   ASSERT_EQ(Load(z, 5, &out), 1) << out;
   EXPECT_NE(out.find("controlDataSize: "), std::string::npos);
   EXPECT_NE(out.find("\\SOUND\\T.SKX;1 location "), std::string::npos);
   EXPECT_GT(z.DiscLocationGet(), 0u);
-  EXPECT_EQ(z.SampleCountGet(), 2);
+  EXPECT_EQ(z.SampleCount(), 2);
   EXPECT_EQ(SoundMan::audioMemory, 36) << "only the sample table is counted: the control data stay in the container";
   size_t size = 0;
   int allocated = 0;
@@ -364,19 +372,19 @@ leaf s = a
 event 0 params 0
 phrase 0 : s
 )", 1);
-  DIZU_Zor z;
+  LoadedZor z;
   std::string out;
   ASSERT_EQ(Load(z, 5, &out), 1) << out;
-  EXPECT_EQ(z.SampleCountGet(), 1);
+  EXPECT_EQ(z.SampleCount(), 1);
   z.UnloadProject();
 }
 
 TEST_F(DizuProjectTest, AProjectWithoutASampleTablePlaysNothing) {
   Disc(kSmall, 3);
-  DIZU_Zor z;
+  LoadedZor z;
   std::string out;
   ASSERT_EQ(Load(z, 5, &out), 1) << out;
-  EXPECT_EQ(z.SampleCountGet(), 0);
+  EXPECT_EQ(z.SampleCount(), 0);
   z.Request(0, 0, nullptr, 0, -1);
   z.Update(0);
   EXPECT_EQ(z.QueueLengthGet(0), 0);
@@ -386,7 +394,7 @@ TEST_F(DizuProjectTest, AProjectWithoutASampleTablePlaysNothing) {
 
 TEST_F(DizuProjectTest, AMissingSampleFileOrControlFileFailsTheLoad) {
   Disc(kSmall);
-  DIZU_Zor z;
+  LoadedZor z;
   audio_test::DebugLines debug;
   CaptureStdout();
   testing::internal::CaptureStderr();

@@ -1315,7 +1315,17 @@ TEST_F(PlayByPlayTest, TheCrowdHearsTheBallFromHomeAndTheGamesEnd) {
 TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {
   Load();
   p_.primary.EpochSet(9);
-  p_.primary.SampleMarksSet(5, 1);
+  {
+    // Sample 5 heard before, as a history restored at an earlier load leaves it: its bit in
+    // the used marks (after the header and the selectors' budgets), the record's check redone.
+    std::vector<uint8_t> record(static_cast<size_t>(p_.primary.HistorySizeGet()));
+    p_.primary.HistorySave(record.data());
+    record[28 + 2 * p_.primary.SelectorCountGet()] |= 0x80 >> 5;
+    const uint32_t crc = p_.primary.Crc(record.data() + 8, static_cast<uint32_t>(record.size() - 8));
+    std::memcpy(record.data() + 4, &crc, 4);
+    ASSERT_EQ(p_.primary.HistoryRestore(record.data()), 0);
+    ASSERT_EQ(p_.primary.SampleMarksGet(5) & 1, 1);
+  }
   // What each step printed, then its debug lines.
   audio_test::DebugLines debug;
   auto said = [&] { return GetCapturedStdout() + debug.Text(); };

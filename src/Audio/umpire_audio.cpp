@@ -40,7 +40,6 @@ const int kHandled[] = {52, 28, 29, 101, 43, 95, 22, 23, 88, 91};
 const int UmpireAudio::kCallOfSlot[kSlots] = {9, 10, 11, 0, 1, 2, 3, 4, 5, 6, 8, 7};
 
 UmpireAudio::UmpireAudio() = default;
-uint8_t* UmpireAudio::TransferBuffer() { return g_transferBuffer; }
 UmpireAudio::~UmpireAudio() {
   if (g_live == this) g_live = nullptr;
 }

@@ -39,7 +39,6 @@ class UmpireAudio : public DIZU_Zor {
   static void FragmentNote(const Fragment* fragment, void* user);
   static void CallStarted(int32_t handle, uint64_t slot);
   static void CallQueried(int32_t handle, uint64_t slot);
-  static uint8_t* TransferBuffer();  // where a chosen sample is read (tests look at it)
 
   int32_t loaded = 0;
   int32_t paused = 0;

@@ -141,17 +141,23 @@ TEST_F(UmpireAudioTest, OneCallAtATimeAndAPlayedSlotIsRefilled) {
 
 TEST_F(UmpireAudioTest, AReadCoversTheSectorsOfTheSampleAndMovesItDown) {
   Load();
-  std::memset(UmpireAudio::TransferBuffer(), 0xEE, UmpireAudio::kSlotBytes);
   for (UmpireAudio::Slot& s : u_.slots) s.state = UmpireAudio::kNothing;
+  // A first read of sectors 0 to 2 leaves the file's first 6,144 bytes in the transfer
+  // buffer; whatever the next read does not cover still holds them.
+  u_.slots[3] = {UmpireAudio::kChosen, 0, 6144, 0, 0};
+  for (int i = 0; i < 3; ++i) u_.Update();
+  ASSERT_EQ(u_.slots[3].state, UmpireAudio::kLoaded);
   u_.slots[4] = {UmpireAudio::kChosen, 5000, 3000, 0, 0};
   for (int i = 0; i < 3; ++i) u_.Update();
   ASSERT_EQ(u_.slots[4].state, UmpireAudio::kLoaded);
   const uint8_t* got = plat::IopMemory(u_.iopBuffer + 4 * UmpireAudio::kSlotBytes, UmpireAudio::kSlotBytes);
-  const std::vector<uint8_t> file = FileBytes(0, 8192);
+  const std::vector<uint8_t> file = FileBytes(0, 10240);
   // Sectors 2 and 3 were read (4,096 bytes from 4,096) and moved down by 904.
   EXPECT_EQ(std::memcmp(got, file.data() + 5000, 3000), 0);
   EXPECT_EQ(std::memcmp(got + 3000, file.data() + 7096, 1096), 0);
-  EXPECT_EQ(got[4096], 0xEE);
+  // No third sector: the bytes after the two read ones are the first read's.
+  ASSERT_NE(std::memcmp(file.data() + 4096, file.data() + 8192, 2048), 0);
+  EXPECT_EQ(std::memcmp(got + 4096, file.data() + 4096, 2048), 0);
 }
 
 TEST_F(UmpireAudioTest, TheContestLoadsNothing) {

@@ -61,8 +61,8 @@ const char* RwImageSearchPathGet();
 Image* RwImageResample(const Image* image, int32_t width, int32_t height);
 Image* RwImageBoxScale(Image* dest, const Image* source);
 int32_t RwImageAlphaClassify(const Image* image);
-// Mean of the 2^k x 2^k block at (x, y), RGBA into out.
-// Block means the mip generator is built from; the tests check them alone.
+// Mean of the 2^k x 2^k block at (x, y), RGBA into out: the block means mip reduction is
+// built from, through the palette for an 8-bit image.
 void RwImageBlockAverage8(const Image* image, int32_t x, int32_t y, int32_t k, uint8_t* out);
 void RwImageBlockAverage32(const Image* image, int32_t x, int32_t y, int32_t k, uint8_t* out);
 

@@ -408,5 +408,3 @@ int snd_CdSync(int mode) {
 
 int snd_CdGetError() { return g_client.ownsDisc ? StatusWord(4) : g_client.libraryError; }
 
-int snd_OwnsDisc() { return g_client.ownsDisc ? 1 : 0; }
-int snd_BatchCount() { return g_client.buffers[g_client.current].count; }

@@ -81,7 +81,6 @@ int snd_CdRead(uint32_t sector, uint32_t count, void* buffer, const void* readMo
 int snd_CdSync(int mode);
 int snd_CdGetError();
 
-// Inspection (tests and the sound manager).
-int snd_OwnsDisc();
-int snd_BatchCount();  // commands in the buffer being filled
-void snd_Reset();      // back to the state before snd_Init (tests)
+// Back to the state before snd_Init (snd_Init starts from it; the tests and the benchmark
+// start afresh with it).
+void snd_Reset();

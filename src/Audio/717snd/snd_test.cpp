@@ -133,7 +133,7 @@ TEST_F(SndClientTest, TheCommandAfterAFullBatchStallsUntilThePreviousBatchIsAnsw
   t_.hold = true;
   snd_SendIOPCommandNoWait(9, 8, "\0\0\0\0\0\0\0\0", nullptr, 0);  // in flight, unanswered
   for (int i = 0; i < 256; ++i) snd_SendIOPCommandNoWait(9, 8, "\0\0\0\0\0\0\0\0", nullptr, 0);
-  EXPECT_EQ(snd_BatchCount(), 256);
+  EXPECT_EQ(t_.sent.size(), 1u) << "the 256 wait in the batch being filled";
   t_.busyChecks = 0;
   t_.releaseAfter = 6;  // the driver answers only after a few polls
   CaptureStdout();
@@ -144,13 +144,14 @@ TEST_F(SndClientTest, TheCommandAfterAFullBatchStallsUntilThePreviousBatchIsAnsw
             std::string::npos)
       << out;
   EXPECT_NE(out.find("snd_SendIOPCommandNoWait: continuing ("), std::string::npos) << out;
-  EXPECT_EQ(snd_BatchCount(), 1) << "it joined the next batch";
-  EXPECT_EQ(t_.sent.size(), 2u);
+  ASSERT_EQ(t_.sent.size(), 2u);
+  int32_t n;
+  std::memcpy(&n, t_.sent[1].message.data(), 4);
+  EXPECT_EQ(n, 256) << "the full batch went without it";
   Drain();
   ASSERT_EQ(t_.sent.size(), 3u);
-  int32_t n;
   std::memcpy(&n, t_.sent[2].message.data(), 4);
-  EXPECT_EQ(n, 1);
+  EXPECT_EQ(n, 1) << "it joined the next batch";
 }
 
 TEST_F(SndClientTest, ACommandWithoutPayloadAndCallbackGoesAlone) {
@@ -158,15 +159,18 @@ TEST_F(SndClientTest, ACommandWithoutPayloadAndCallbackGoesAlone) {
   snd_SendIOPCommandNoWait(24, 0, nullptr, nullptr, 0);
   ASSERT_EQ(t_.sent.size(), 1u);
   EXPECT_EQ(t_.sent[0].function, 24) << "sent under its own number";
-  EXPECT_EQ(snd_BatchCount(), 0) << "the batch is untouched";
-  while (snd_Poll()) {
-  }
+  snd_SendIOPCommandNoWait(21, 4, "\1\0\0\0", Record, 0);
+  Drain();
+  ASSERT_EQ(t_.sent.size(), 2u);
+  const std::vector<uint8_t>& batch = t_.sent[1].message;
+  ASSERT_EQ(batch.size(), 4u + 8) << "the batch is untouched: only the later command is in it";
+  EXPECT_EQ(batch[0], 1);
+  EXPECT_EQ(batch[4], 21);
 }
 
 TEST_F(SndClientTest, ForwardedDiscReadsWhileTheDriverOwnsTheDisc) {
   t_.results[42] = 1;
   EXPECT_EQ(snd_StreamInit(8, 65536, 1, 1), 1);
-  EXPECT_EQ(snd_OwnsDisc(), 1);
   t_.sent.clear();
   t_.hold = true;
   uint8_t buffer[2 * 2048];
@@ -183,7 +187,20 @@ TEST_F(SndClientTest, ForwardedDiscReadsWhileTheDriverOwnsTheDisc) {
   EXPECT_EQ(snd_CdSync(1), 1);
   Drain();
   snd_Shutdown();
-  EXPECT_EQ(snd_OwnsDisc(), 0);
+  // Shut down, the driver no longer owns the disc: a read is the disc library's again.
+  std::vector<uint8_t> image(2048, 0x3A);
+  const std::string path = ::testing::TempDir() + "snd_after_shutdown.iso";
+  std::string error;
+  ASSERT_TRUE(testdisc::WriteDisc(path, {{"A.BIN", image}}, &error)) << error;
+  plat::DiscUseImage(path.c_str());
+  plat::DiscFile file{};
+  ASSERT_TRUE(plat::DiscSearch("\\A.BIN;1", &file));
+  t_.sent.clear();
+  EXPECT_EQ(snd_CdRead(file.sector, 1, buffer, nullptr), 1);
+  Drain();
+  EXPECT_TRUE(t_.sent.empty());
+  EXPECT_EQ(buffer[0], 0x3A);
+  plat::DiscUseImage(nullptr);
 }
 
 std::vector<uint8_t> g_disc;

@@ -231,15 +231,4 @@ int32_t RwKv2CircularAllocFree(Kv2CircularAllocator* a) {
 
 bool RwKv2CircularOwns(const Kv2CircularAllocator* a, const uint8_t* p) { return a && BlockOf(a, p) != nullptr; }
 
-int32_t RwKv2CircularBlockCount(const Kv2CircularAllocator* a) {
-  if (!a) return 0;
-  int32_t n = 0;
-  const Kv2AllocBlock* b = a->ringStart;
-  do {
-    ++n;
-    b = b->next;
-  } while (b != a->ringStart);
-  return n;
-}
-
 void RwKv2CircularWaitSet(void (*wait)()) { g_wait = wait; }

@@ -43,8 +43,6 @@ bool RwKv2CircularOwns(const Kv2CircularAllocator* a, const uint8_t* p);
 // Adds an empty block after the one being filled, where the next request that does not
 // fit goes: a limited ring grows by one block. False when no memory is left.
 bool RwKv2CircularGrow(Kv2CircularAllocator* a);
-// Blocks in the ring (tests).
-int32_t RwKv2CircularBlockCount(const Kv2CircularAllocator* a);
 // What circularMalloc does while a limited allocator waits. The DMA system sets it: kick,
 // reclaim, deliver what is due and, when no block is free then, grow the ring.
 void RwKv2CircularWaitSet(void (*wait)());

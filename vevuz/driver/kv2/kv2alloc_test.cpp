@@ -45,11 +45,11 @@ TEST_F(Alloc, FreedBlocksAreReusedAndTheRingGrowsOnlyWhenFull) {
   uint8_t* first = RwKv2CircularAlloc(a_, 1024, 0);
   uint8_t* second = RwKv2CircularAlloc(a_, 1024, 0);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(RwKv2CircularBlockCount(a_), 2);
+  EXPECT_EQ(kv2test::RingBlocks(a_), 2);
   RwKv2CircularFree(a_, first);
   uint8_t* third = RwKv2CircularAlloc(a_, 512, 0);
   EXPECT_EQ(third, first) << "the freed block comes round again";
-  EXPECT_EQ(RwKv2CircularBlockCount(a_), 2);
+  EXPECT_EQ(kv2test::RingBlocks(a_), 2);
   EXPECT_EQ(a_->head->data, second) << "the head moved past the freed block";
 }
 
@@ -59,7 +59,7 @@ TEST_F(Alloc, LimitNeedsPreAllocation) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("circularAllocPreAlloc hasn't been called for"),
             std::string::npos);
   EXPECT_EQ(circularAllocPreAlloc(a_, 3000), 1);
-  EXPECT_EQ(RwKv2CircularBlockCount(a_), 3) << "3000 / 1024 + 1 blocks";
+  EXPECT_EQ(kv2test::RingBlocks(a_), 3) << "3000 / 1024 + 1 blocks";
   EXPECT_EQ(circularLimitAlloc(a_, 1), 1);
   EXPECT_EQ(a_->limited, 1);
 }
@@ -83,7 +83,7 @@ TEST_F(Alloc, LimitedRingWaitsForTheHardware) {
   RwKv2CircularWaitSet(FreeOnThirdWait);
   EXPECT_EQ(circularMalloc(a_, 16, 3), g_held);
   EXPECT_EQ(g_waits, 3);
-  EXPECT_EQ(RwKv2CircularBlockCount(a_), 2);
+  EXPECT_EQ(kv2test::RingBlocks(a_), 2);
 }
 
 TEST_F(Alloc, ReallocGrowsInPlaceOrCopiesTheSmallerSize) {

@@ -59,7 +59,6 @@ int32_t GsRender(Raster* source, const Kv2Rect& src, const Kv2Rect& dst, bool bl
         x1 = dst.x + src.width;
       }
       RwKv2BlitSprite(dst.x, y0, x1, y1, 8, 8, src.width * 16 - 8, drawn * 16 - 8 + (more ? 0 : 0), blend ? 1 : 0);
-      ++b.strips;
     }
     const int32_t advance = more ? r - 1 : r;
     yFixed += step * advance;

@@ -17,7 +17,6 @@ struct Kv2BlitState {
   Raster* blitStrips[2];
   int32_t blitStripIndex;
   uint64_t savedFilter;
-  uint32_t strips;  // strips drawn (tests)
 };
 Kv2BlitState* RwKv2BlitStateGet();
 

@@ -124,12 +124,12 @@ TEST_F(Blit, CameraRasterClearAndStrips) {
       std::memcpy(p + y * picture->stride + 4 * x, &v, 4);
     }
   RwRasterPixelsUnlock(picture);
-  Kv2BlitState* b = RwKv2BlitStateGet();
-  const uint32_t before = b->strips;
+  // One sprite a strip reaches the graphics processor.
+  const uint64_t before = plat::GsCountersGet().primitives;
   const int32_t at[2] = {0, 200};
   EXPECT_EQ(RwKv2RasterRenderFast(picture, const_cast<int32_t*>(at), 0), 1);
-  EXPECT_EQ(b->strips - before, 3u);
   Drain();
+  EXPECT_EQ(plat::GsCountersGet().primitives - before, 3u);
   // Each strip samples its texels with a half-texel inset (bilinear): within a texel.
   const int32_t probes[][2] = {{5, 10}, {300, 100}, {7, 129}, {100, 63}, {100, 64}};
   for (const auto& q : probes) {

@@ -70,7 +70,6 @@ plat::GsDoubleBuffer g_db;
 uint32_t g_dbAddress = 0;
 Kv2FogTable g_fog[3];
 uint32_t g_fogAddress[3];
-uint32_t g_fogEntries[3][96];
 alignas(64) uint8_t g_clearPacket[13 * 16];
 uint32_t g_clearAddress = 0;
 alignas(64) uint8_t g_startChain[8 * 16];
@@ -121,7 +120,6 @@ void FogTablesBuild() {
       float x = float(i) / 95.0f;
       float v = t == 0 ? 255.0f - float(i) * step : t == 1 ? 255.0f / std::pow(256.0f, x) : 255.0f / std::pow(256.0f, x * x);
       uint32_t e = uint32_t(int32_t(v));
-      g_fogEntries[t][i] = e;
       int32_t k = 95 - i;
       uint8_t* slot = (k % 2 == 0) ? p + 28 + (k / 2) * 2 : p + 128 + ((k - 1) / 2) * 2;
       Put16(slot, uint16_t(e << 4));
@@ -257,9 +255,6 @@ const VideoModeInfo* RwKv2ModeRow(int32_t index) {
 }
 
 const Kv2FogTable* RwKv2FogTableGet(int32_t table) { return table >= 1 && table <= 3 ? &g_fog[table - 1] : nullptr; }
-uint32_t RwKv2FogEntry(int32_t table, int32_t i) {
-  return table >= 1 && table <= 3 && i >= 0 && i < 96 ? g_fogEntries[table - 1][i] : 0;
-}
 
 int32_t RwKv2StandardNone(void*, void*, int32_t) { return 0; }
 

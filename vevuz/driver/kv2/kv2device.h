@@ -167,9 +167,6 @@ int32_t RwKv2DeviceOpen();
 int32_t RwKv2DeviceStart();
 // The three fog tables (1 linear, 2 exponential, 3 exponential squared).
 const Kv2FogTable* RwKv2FogTableGet(int32_t table);
-// Entry i (0-95) of a fog table as built: the value before the shift by 4.
-// For the tests: the table's values before the hardware's shift.
-uint32_t RwKv2FogEntry(int32_t table, int32_t i);
 
 // Raster and camera extensions inside their objects (null before registration).
 Kv2RasterExt* RwKv2RasterExtGet(Raster* raster);

@@ -169,19 +169,31 @@ TEST_F(Device, FogTablesAreStoredFromTheFarEnd) {
   const Kv2FogTable* linear = RwKv2FogTableGet(1);
   ASSERT_NE(linear, nullptr);
   EXPECT_EQ(RwKv2DeviceStateGet()->fogTable, linear);
-  EXPECT_EQ(RwKv2FogEntry(1, 0), 255u);
-  EXPECT_EQ(RwKv2FogEntry(1, 95), uint32_t(int32_t(255.0f - 95.0f * 2.6842f)));
-  EXPECT_EQ(RwKv2FogEntry(2, 95), 0u);  // 255 / 256 truncates to 0
-  EXPECT_EQ(RwKv2FogEntry(3, 0), 255u);
   uint64_t tag;
   std::memcpy(&tag, linear->bytes, 8);
   EXPECT_EQ(tag, 0x00000000F000000Dull);
-  uint16_t slot0, slot1, last;
-  std::memcpy(&slot0, linear->bytes + 28, 2);   // k = 0: i = 95
-  std::memcpy(&slot1, linear->bytes + 128, 2);  // k = 1: i = 94
+  // Entry i (0 near, 95 far) as the packet holds it, shifted by 4: the entries run from
+  // the far end (k = 95 - i), the even k from byte 28 and the odd k from byte 128.
+  auto entry = [](int32_t table, int32_t i) {
+    const int32_t k = 95 - i;
+    uint16_t v;
+    std::memcpy(&v, RwKv2FogTableGet(table)->bytes + (k % 2 == 0 ? 28 + k : 128 + k - 1), 2);
+    return v;
+  };
+  const auto shifted = [](float v) { return uint16_t(uint32_t(int32_t(v)) << 4); };
+  struct Case {
+    int32_t table, i;
+    uint16_t value;
+  } cases[] = {
+      {1, 0, shifted(255.0f)},                     // the last slot of the second half
+      {1, 95, shifted(255.0f - 95.0f * 2.6842f)},  // byte 28
+      {1, 94, shifted(255.0f - 94.0f * 2.6842f)},  // byte 128
+      {2, 95, 0},                                  // 255 / 256 truncates to 0
+      {3, 0, shifted(255.0f)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(entry(c.table, c.i), c.value) << c.table << " " << c.i;
+  uint16_t last;
   std::memcpy(&last, linear->bytes + 128 + 47 * 2, 2);  // k = 95: i = 0
-  EXPECT_EQ(slot0, uint16_t(RwKv2FogEntry(1, 95) << 4));
-  EXPECT_EQ(slot1, uint16_t(RwKv2FogEntry(1, 94) << 4));
   EXPECT_EQ(last, uint16_t(255 << 4));
 }
 

@@ -195,7 +195,7 @@ TEST_F(Dma, PacketMemoryComesBackWhenReclaimed) {
     RwKv2DmaReclaim();
   }
   EXPECT_EQ(plat::GsRegisterRead(Kv2RegFogCol), 1999u);
-  EXPECT_EQ(RwKv2CircularBlockCount(a), 10) << "the pre-allocated ring was enough";
+  EXPECT_EQ(kv2test::RingBlocks(a), 10) << "the pre-allocated ring was enough";
 }
 
 // Packets held behind a flip that waits for the vertical blank fill the limited ring; the
@@ -204,15 +204,15 @@ TEST_F(Dma, PacketMemoryComesBackWhenReclaimed) {
 TEST_F(Dma, AFullRingBehindAFlipGrowsWithoutMovingTheClock) {
   Kv2CircularAllocator* a = D().allocator;
   ASSERT_EQ(a->limited, 1);
-  const int blocks = RwKv2CircularBlockCount(a);
+  const int blocks = kv2test::RingBlocks(a);
   RwKv2DeviceStateGet()->flipPending = 1;
   const uint64_t cycles = plat::BusCycles();
   int i = 0;
-  for (; i < 40000 && RwKv2CircularBlockCount(a) <= blocks; ++i) {
+  for (; i < 40000 && kv2test::RingBlocks(a) <= blocks; ++i) {
     Fog(uint64_t(i));
     RwKv2DmaKick();
   }
-  EXPECT_GT(RwKv2CircularBlockCount(a), blocks) << "the ring grew";
+  EXPECT_GT(kv2test::RingBlocks(a), blocks) << "the ring grew";
   EXPECT_EQ(plat::BusCycles(), cycles) << "no virtual time passed";
   EXPECT_NE(plat::GsRegisterRead(Kv2RegFogCol), uint64_t(i - 1)) << "held behind the flip";
   RwKv2DeviceStateGet()->flipPending = 0;

@@ -112,11 +112,9 @@ int32_t Run(bool lines, int32_t count, VertexOf vertex) {
   while (done < count) {
     const int32_t b = std::min(count - done, std::min(limit, Kv2Im2DBatchMax));
     if (!RwKv2Im2DBatchHeader(3, q, b, lines ? 1 : 5, Program(lines))) return 1;
-    ++m.batches;
     WordWriter w;
     for (int32_t c = 0; c < b; c += Kv2Im2DChunkMax) {
       const int32_t k = std::min(b - c, Kv2Im2DChunkMax);
-      ++m.chunks;
       w.Tag(plat::kTagCnt, uint32_t(q * k + 2), 0, 0x04000000u | uint32_t(k), kCycle44);
       w.Put(0x20000000);
       w.Put(0xC000C000);
@@ -139,7 +137,6 @@ int32_t Run(bool lines, int32_t count, VertexOf vertex) {
       }
       w.Align();
     }
-    m.primitives += uint32_t(b);
     RwKv2Im2DBatchEnd();
     RwKv2DmaKick();
     done += b;
@@ -263,7 +260,6 @@ int32_t RwKv2Im2DBatchHeader(int32_t, int32_t q, int32_t b, int32_t t, uint32_t 
   if (call) {
     w.Tag(plat::kTagCall, 0, program, kNop, kNop);
     ProgramCalled(program);
-    ++m.programCalls;
   }
   return w.ok ? 1 : 0;
 }

@@ -23,7 +23,6 @@ struct Kv2Im2DState {
   int32_t lineLimit, triangleLimit;
   uint32_t loadedProgram;   // console address of the program fragment last called, 0 none
   uint32_t programs[4];     // fragments: plain triangle, plain line, fog triangle, fog line
-  uint32_t batches, chunks, primitives, programCalls;  // counters (tests)
 };
 Kv2Im2DState* RwKv2Im2DStateGet();
 

@@ -24,6 +24,22 @@ using Vertex = kv2test::Vertex2D;
 
 uint32_t Pixel(int32_t x, int32_t y) { return kv2test::DrawPixel(x, y) & 0xFFFFFF; }
 
+// What the host vector unit is sent, passed on to it: program starts (one a batch), program
+// continues (one a further chunk of a batch) and program uploads.
+struct VifSeen {
+  uint32_t starts, continues, uploads;
+};
+VifSeen g_vif;
+void Recording(uint32_t code, const uint8_t* data, size_t bytes) {
+  const uint32_t command = code >> 24 & 0x7F;
+  if (command == 0x14 || command == 0x15) ++g_vif.starts;
+  if (command == 0x17) ++g_vif.continues;
+  if (command == 0x4A) ++g_vif.uploads;
+  plat::Vu1Vif(code, data, bytes);
+}
+// The primitives the vector unit's programs sent on.
+uint64_t Primitives() { return plat::Vu1CountersGet().primitives; }
+
 class Im2D : public Device {
  protected:
   void SetUp() override {
@@ -31,6 +47,8 @@ class Im2D : public Device {
     plat::Vu1Reset();
     plat::Vu1Attach(true);
     ASSERT_TRUE(Start());
+    g_vif = VifSeen{};
+    plat::VifCommandHookSet(Recording);
     camera_ = RwCameraMake();
     screen_ = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
     ASSERT_NE(camera_, nullptr);
@@ -68,32 +86,43 @@ TEST_F(Im2D, PrimitivesPerTypeAndBatchSizes) {
       {3, 600, 200, 3, 13}, // 80 + 80 + 40: chunks 5 + 5 + 3
   };
   for (const auto& c : cases) {
-    const Kv2Im2DState before = *s_;
+    const VifSeen before = g_vif;
+    const uint64_t drawn = Primitives();
     EXPECT_EQ(RwKv2Im2DPrim(c.type, v.data(), c.count), 1);
-    EXPECT_EQ(s_->primitives - before.primitives, c.primitives) << c.type << " x " << c.count;
-    EXPECT_EQ(s_->batches - before.batches, c.batches) << c.type << " x " << c.count;
-    EXPECT_EQ(s_->chunks - before.chunks, c.chunks) << c.type << " x " << c.count;
+    Drain();
+    EXPECT_EQ(Primitives() - drawn, c.primitives) << c.type << " x " << c.count;
+    EXPECT_EQ(g_vif.starts - before.starts, c.batches) << c.type << " x " << c.count;
+    EXPECT_EQ(g_vif.starts + g_vif.continues - before.starts - before.continues, c.chunks)
+        << c.type << " x " << c.count;
   }
+  // Both batches of the same pipe upload its program once at most; lines then triangles
+  // switch.
+  RwKv2Im2DPrim(3, v.data(), 3);
   Drain();
-  // Both batches of the same pipe call its program once; lines then triangles switch.
-  const uint32_t calls = s_->programCalls;
+  const uint32_t uploads = g_vif.uploads;
   RwKv2Im2DPrim(3, v.data(), 3);
-  RwKv2Im2DPrim(3, v.data(), 3);
-  EXPECT_EQ(s_->programCalls, calls);
+  Drain();
+  EXPECT_EQ(g_vif.uploads, uploads);
   RwKv2Im2DPrim(1, v.data(), 2);
-  EXPECT_EQ(s_->programCalls, calls + 1);
+  Drain();
+  EXPECT_GT(g_vif.uploads, uploads);
+  const uint32_t lines = g_vif.uploads;
+  RwKv2Im2DPrim(1, v.data(), 2);
+  Drain();
+  EXPECT_EQ(g_vif.uploads, lines);
 }
 
 TEST_F(Im2D, IndexesPastTheVerticesDrawNothing) {
   std::vector<Vertex> v(4, V(10, 10, 0x030201));
   const uint16_t good[6] = {0, 1, 2, 2, 1, 3};
   const uint16_t bad[6] = {0, 1, 2, 2, 1, 4};
-  const uint32_t before = s_->primitives;
+  const uint64_t before = Primitives();
   EXPECT_EQ(RwKv2Im2DIndexedPrim(3, v.data(), 4, good, 6), 1);
-  EXPECT_EQ(s_->primitives, before + 2);
-  EXPECT_EQ(RwKv2Im2DIndexedPrim(3, v.data(), 4, bad, 6), 0);
-  EXPECT_EQ(s_->primitives, before + 2);
   Drain();
+  EXPECT_EQ(Primitives(), before + 2);
+  EXPECT_EQ(RwKv2Im2DIndexedPrim(3, v.data(), 4, bad, 6), 0);
+  Drain();
+  EXPECT_EQ(Primitives(), before + 2);
 }
 
 TEST_F(Im2D, CameraConstants) {

@@ -796,11 +796,6 @@ int32_t RwKv2PackedUploadCount(const Raster* r) {
   std::memcpy(&n, r->basePixels, 4);
   return n;
 }
-int32_t RwKv2PackedEntryCount(const Raster* r) {
-  int32_t n;
-  std::memcpy(&n, r->basePixels + 8, 4);
-  return n;
-}
 uint8_t* RwKv2PackedEntry(const Raster* r, int32_t i) { return r->basePixels + 16 + 64 * i; }
 
 void RwKv2PackedTableRebuild(Raster* r) {

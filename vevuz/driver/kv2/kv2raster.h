@@ -86,8 +86,6 @@ Kv2Level RwKv2RasterLevelGet(const Raster* raster, int32_t n);
 uint8_t* RwKv2PackedDataArea(const Raster* raster);
 // Upload table of a packed raster: number of uploads and of entries, and entry i (64 bytes).
 int32_t RwKv2PackedUploadCount(const Raster* raster);
-// Beside the upload count the device uses; the tests check the table's length with it.
-int32_t RwKv2PackedEntryCount(const Raster* raster);
 uint8_t* RwKv2PackedEntry(const Raster* raster, int32_t i);
 // Builds a packed raster's upload table and upload headers again from its description.
 void RwKv2PackedTableRebuild(Raster* raster);

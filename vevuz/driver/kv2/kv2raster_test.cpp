@@ -150,7 +150,10 @@ TEST_F(Rasters, PackedEightBitLevelOfTwoRows) {
   Kv2RasterExt* e = RwKv2RasterExtGet(r);
   EXPECT_EQ(e->pixelBytes, 1104u);
   EXPECT_EQ(e->paletteBytes, 80u + 1024u);
-  ASSERT_EQ(RwKv2PackedEntryCount(r), 2) << "the level and the palette";
+  // The upload table's head: uploads, data offset, entries.
+  int32_t entries;
+  std::memcpy(&entries, r->basePixels + 8, 4);
+  ASSERT_EQ(entries, 2) << "the level and the palette";
   EXPECT_EQ(RwKv2PackedUploadCount(r), 1) << "the palette goes with the level";
   // The level's header: TRXREG 32 x 2 in the 32-bit view, 16 quadwords of data.
   const uint8_t* header = RwKv2PackedDataArea(r);

@@ -16,6 +16,7 @@
 #include "platform/gpu/gs.h"
 #include "platform/interrupts.h"
 #include "platform/vram.h"
+#include "vevuz/driver/kv2/kv2alloc.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/rwcore.h"
 
@@ -47,6 +48,17 @@ inline void EngineDown() {
   if (RwEngineStateGet() == RwEngineStateRunning) RwEngineHalt();
   if (RwEngineDeviceOpenCountGet() != 0) RwEngineDeviceClose();
   if (RwEngineStateGet() != RwEngineStateNone) RwEngineTeardown();
+}
+
+// The blocks of an allocator's ring, counted round from its start.
+inline int32_t RingBlocks(const Kv2CircularAllocator* a) {
+  int32_t n = 0;
+  const Kv2AllocBlock* b = a->ringStart;
+  do {
+    ++n;
+    b = b->next;
+  } while (b != a->ringStart);
+  return n;
 }
 
 // The engine with the console device, opened; Start() selects a mode and runs.

@@ -17,7 +17,7 @@
 
 namespace {
 
-Kv2TexCacheState g_cache{0, 0, nullptr, Kv2TexCacheSlots, -1, -1, nullptr, 0, {-1, -1}, 0, 0, 0};
+Kv2TexCacheState g_cache{0, 0, nullptr, Kv2TexCacheSlots, -1, -1, nullptr, 0, {-1, -1}, 0};
 Kv2TexCacheEntry g_entries[Kv2TexCacheSlots];
 
 constexpr uint8_t kTexFlush = 0x3F;
@@ -334,7 +334,6 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
   Kv2RasterExt* e = Ext(r);
   const uint32_t blockBase = base / 64;
   if (!r->basePixels) return false;
-  ++g_cache.uploads;
   if (e->formFlags & Kv2FormPacked) {
     if (TableSend(r, base, preparing)) return true;
     if (!TableCopy(r, base)) return false;
@@ -519,7 +518,7 @@ void RwKv2TexCacheReset() {
   // are emptied without reading them; a raster counts as resident only while a slot
   // names it (Resident, OwnSlot).
   for (Kv2TexCacheEntry& e : g_entries) e = Kv2TexCacheEntry{nullptr, 0, 0};
-  g_cache = Kv2TexCacheState{0, 0, nullptr, Kv2TexCacheSlots, -1, -1, nullptr, 0, {-1, -1}, 0, 0, 0};
+  g_cache = Kv2TexCacheState{0, 0, nullptr, Kv2TexCacheSlots, -1, -1, nullptr, 0, {-1, -1}, 0};
 }
 
 void RwKv2TexCacheClose() { RwKv2TexCacheReset(); }
@@ -546,7 +545,6 @@ int32_t RwKv2TexCacheUpload(Raster* r, int32_t context) {
   if (!e->pinned && !c.flushPending) RwKv2DmaPacketClose();
   const int32_t writes = c.flushPending ? 5 : 4;
   if (!RwKv2GsPacketBegin(writes)) return 0;
-  ++c.registerPackets;
   if (c.flushPending) RwKv2DmaPacketReg(kTexFlush, 0);
   const uint64_t tex0 = RwKv2TexCacheTex0Get(r);
   const uint64_t blockAdd = tex0 & 0x3FFF;
@@ -738,13 +736,6 @@ void RwKv2TexCacheRasterUse(Raster* r) {
 }
 
 void RwKv2TexCacheFrameEnd() {}
-
-bool RwKv2TexCacheBaseGet(const Raster* r, uint32_t* base) {
-  const int32_t slot = OwnSlot(r);
-  if (slot < 0) return false;
-  *base = g_entries[slot].base;
-  return true;
-}
 
 void RwKv2TexCacheUnpinAll() { RwKv2TexCacheUnpinAllBut(nullptr, nullptr); }
 

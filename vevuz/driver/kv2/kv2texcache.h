@@ -26,8 +26,6 @@ struct Kv2TexCacheState {
   int32_t lastContext;
   int32_t bound[2];        // ring slot bound in each GS context, -1 for none
   int32_t flushPending;
-  uint32_t uploads;        // textures sent to video memory (tests)
-  uint32_t registerPackets;  // texture register packets written (tests)
 };
 
 Kv2TexCacheState* RwKv2TexCacheStateGet();
@@ -55,9 +53,6 @@ void RwKv2TexCacheRasterUse(Raster* raster);
 // The TEX0 image an upload of the raster writes (its base as it now lies); 0 for a
 // raster the cache does not keep.
 uint64_t RwKv2TexCacheTex0Get(const Raster* raster);
-// The video-memory base (words) of a resident raster; false when it is not resident.
-// For the tests: where the cache put a texture.
-bool RwKv2TexCacheBaseGet(const Raster* raster, uint32_t* base);
 
 // The names the device calls (device stop, draw state 1, camera begin, palette lock).
 void RwKv2TexCacheClose();

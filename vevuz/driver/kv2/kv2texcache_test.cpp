@@ -21,6 +21,16 @@ using kv2test::Device;
 
 constexpr uint32_t kPage = 2048;
 
+// The graphics processor's image-transfer buffer register: every texture upload names its
+// destination there. A test writes a mark into it to see whether any upload followed.
+constexpr uint8_t kBitbltbuf = 0x50;
+constexpr uint64_t kNoUpload = 0x3FFFull << 32;
+void UploadsWatch() { plat::GsRegisterWrite(kBitbltbuf, kNoUpload); }
+bool Uploaded() {
+  kv2test::Drain();
+  return plat::GsRegisterRead(kBitbltbuf) != kNoUpload;
+}
+
 class Cache : public Device {
  protected:
   void SetUp() override {
@@ -41,9 +51,12 @@ class Cache : public Device {
     made_.push_back(r);
     return r;
   }
+  // Where the cache put a texture (video-memory words), ~0 when it holds it in no slot.
   static uint32_t Base(const Raster* r) {
-    uint32_t base = 0;
-    return RwKv2TexCacheBaseGet(r, &base) ? base : ~0u;
+    const Kv2TexCacheEntry* entries = RwKv2TexCacheStateGet()->entries;
+    for (int32_t i = 0; i < Kv2TexCacheSlots; ++i)
+      if (entries[i].raster == r) return entries[i].base;
+    return ~0u;
   }
   static bool Resident(Raster* r) { return RwKv2RasterExtGet(r)->cacheLink != nullptr; }
   uint32_t start_ = 0;
@@ -84,15 +97,26 @@ TEST_F(Cache, RingPlacesWrapsAndEvictsTheOldest) {
 TEST_F(Cache, RegistersAreWrittenOncePerRasterAndContext) {
   RwKv2TexCacheOpen(start_, 250 * kPage);
   Raster* a = Texture(1);
-  Kv2TexCacheState* s = RwKv2TexCacheStateGet();
-  const uint32_t before = s->registerPackets;
+  // What reaches the graphics processor: the quadwords sent, and the texture register of
+  // each context.
+  auto sent = [] {
+    kv2test::Drain();
+    return plat::GsCountersGet().quadwords;
+  };
+  constexpr uint8_t kTex0[2] = {0x06, 0x07};
   RwKv2TexCacheUpload(a, 0);
+  const uint64_t first = sent();
+  EXPECT_EQ(plat::GsRegisterRead(kTex0[0]), RwKv2TexCacheTex0Get(a));
   RwKv2TexCacheUpload(a, 0);
-  EXPECT_EQ(s->registerPackets, before + 1);
+  EXPECT_EQ(sent(), first) << "written once";
   RwKv2TexCacheUpload(a, 1);
-  EXPECT_EQ(s->registerPackets, before + 2) << "another context";
+  const uint64_t packet = sent() - first;
+  EXPECT_GT(packet, 0u) << "another context";
+  EXPECT_EQ(plat::GsRegisterRead(kTex0[1]), RwKv2TexCacheTex0Get(a));
+  plat::GsRegisterWrite(kTex0[1], 0);
   RwKv2TexCacheRegsResend();
-  EXPECT_EQ(s->registerPackets, before + 3);
+  EXPECT_EQ(sent() - first, 2 * packet) << "one register packet more";
+  EXPECT_EQ(plat::GsRegisterRead(kTex0[1]), RwKv2TexCacheTex0Get(a));
   RwKv2TexCacheFrameEnd();
   EXPECT_TRUE(Resident(a));
 }
@@ -150,9 +174,10 @@ TEST_F(Cache, DisplayViewsAndAliasesNeedNoSlot) {
   Raster* alias = Texture(1);
   ASSERT_EQ(RwKv2TexCacheUpload(source, 0), 1);
   ASSERT_EQ(RwKv2RasterMipAlias(alias, source, 0), 1);
-  const uint32_t uploads = RwKv2TexCacheStateGet()->uploads;
+  kv2test::Drain();
+  UploadsWatch();
   EXPECT_EQ(RwKv2TexCacheUpload(alias, 1), 1);
-  EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, uploads) << "an alias is not uploaded";
+  EXPECT_FALSE(Uploaded()) << "an alias is not uploaded";
   EXPECT_EQ(RwKv2RasterExtGet(alias)->tex0[0] & 0x3FFF, RwKv2RasterExtGet(source)->tex0[0] & 0x3FFF);
   RwKv2TexCacheInvalidate(source);
   RwKv2RasterMipAliasClear(alias);
@@ -393,8 +418,8 @@ TEST_F(Cache, UploadsAreQueuedAsTheirChains) {
     for (const Kv2ChainEntry& q : queued)
       if (q.tag == kind) chain = &q;
     ASSERT_NE(chain, nullptr) << std::hex << kind;
-    uint32_t base = 0;
-    ASSERT_TRUE(RwKv2TexCacheBaseGet(packed, &base));
+    const uint32_t base = Base(packed);
+    ASSERT_NE(base, ~0u);
     const uint32_t data = plat::DmaAddressOf(RwKv2PackedDataArea(packed));
     const std::vector<Qw> got = QuadwordsAt(plat::DmaHost(chain->address, 7 * 16), 7);
     const std::vector<Qw> want = {{0x10000002, 0x5000000200000000ull},
@@ -417,8 +442,8 @@ TEST_F(Cache, UploadsAreQueuedAsTheirChains) {
   RwKv2PackedFormOffSet(was);
   made_.push_back(plain);
   ASSERT_EQ(RwKv2TexCacheUpload(plain, 0), 1);
-  uint32_t base = 0;
-  ASSERT_TRUE(RwKv2TexCacheBaseGet(plain, &base));
+  const uint32_t base = Base(plain);
+  ASSERT_NE(base, ~0u);
   const uint32_t call = plat::DmaAddressOf(RwKv2RasterExtGet(plain)->levelPackets[0]);
   bool found = false;
   for (const Kv2ChainEntry& q : Queued()) {
@@ -555,13 +580,15 @@ TEST_F(Cache, APackedTextureThatCannotBeReferencedIsCopiedAsItsTable) {
     Raster* r = RwRasterMake(n, n, 0, c.flags);
     ASSERT_NE(r, nullptr);
     ASSERT_NE(RwRasterFromImage(r, image), nullptr);
-    const uint32_t uploads = RwKv2TexCacheStateGet()->uploads;
+    kv2test::Drain();
+    UploadsWatch();
     ASSERT_EQ(RwKv2TexCacheUpload(r, 0), 1);
-    EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, uploads + 1);
     for (const Kv2ChainEntry& q : Queued()) EXPECT_NE(q.tag, 0x88000102u) << "no chain reads its memory";
     EXPECT_EQ(RwKv2RasterExtGet(r)->uploadCount, 0);
+    EXPECT_TRUE(Uploaded());
+    UploadsWatch();
     const std::vector<uint32_t> drawn = DrawTextured(r, 0, n, n);
-    EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, uploads + 1);
+    EXPECT_FALSE(Uploaded()) << "drawing it sends it no second time";
     int32_t wrong = 0;
     for (int32_t y = 0; y < n; ++y)
       for (int32_t x = 0; x < n; ++x) {

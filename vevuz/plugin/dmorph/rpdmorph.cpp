@@ -327,11 +327,6 @@ RpGeometryObj* RpDMorphGeometryTargetsShare(RpGeometryObj* geometry, const RpGeo
   return geometry;
 }
 
-int32_t RpDMorphGeometryStreamSize(const RpGeometryObj* geometry) {
-  int32_t off = GeometryOffset();
-  return off < 0 ? 0 : GeometrySize(geometry, off, 0);
-}
-
 void RpDMorphTargetApplyPositions(const RpDMorphTarget* t, float weight, Vector3* vertices, int32_t vertexCount) {
   if (!t->map || !t->positions) return;
   int32_t v = 0;
@@ -355,11 +350,6 @@ void RpDMorphTargetApplyPositions(const RpDMorphTarget* t, float weight, Vector3
 float* RpDMorphAtomicWeightsGet(const RpAtomicObj* atomic) {
   AtomicExt* e = Ext(atomic);
   return e ? e->weights : nullptr;
-}
-
-RpDMorphAnimState* RpDMorphAtomicAnimStateGet(const RpAtomicObj* atomic) {
-  AtomicExt* e = Ext(atomic);
-  return e ? e->state : nullptr;
 }
 
 RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, DMorphAnimation* animation) {

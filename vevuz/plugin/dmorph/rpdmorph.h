@@ -36,7 +36,7 @@ struct RpDMorphTarget {
 struct RpDMorphTargetSet {
   uint32_t count;
   RpDMorphTarget* targets;
-  // Kept in the set's block after the target records; the tests check what was applied.
+  // Kept in the set's block after the target records.
   float* appliedWeights;  // the weight last applied, one per target
   int32_t borrowed;       // 1: the target records belong to another geometry's set
 };
@@ -82,16 +82,11 @@ uint32_t RpDMorphGeometryGetNumTargets(const RpGeometryObj* geometry);
 RpGeometryObj* RpDMorphGeometryCreateTargets(RpGeometryObj* geometry, uint32_t count);
 // Published with the target set's making: frees a geometry's targets before it dies.
 RpGeometryObj* RpDMorphGeometryDestroyTargets(RpGeometryObj* geometry);
-// Body size of the geometry's 0x122 chunk, 0 without a set.
-// The stream size callback's answer for one geometry; the tests check it against what is written.
-int32_t RpDMorphGeometryStreamSize(const RpGeometryObj* geometry);
 
 // The atomic's weights (one per target of its geometry), or null.
 float* RpDMorphAtomicWeightsGet(const RpAtomicObj* atomic);
 RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, DMorphAnimation* animation);
 DMorphAnimation* RpDMorphAtomicAnimationGet(const RpAtomicObj* atomic);
-// For the tests: the animation state the plugin keeps per atomic.
-RpDMorphAnimState* RpDMorphAtomicAnimStateGet(const RpAtomicObj* atomic);
 RpAtomicObj* RpDMorphAtomicTimeAdd(RpAtomicObj* atomic, float step);
 RpAtomicObj* RpDMorphAtomicSetAnimLoopCallback(RpAtomicObj* atomic, RpDMorphAnimLoopCallback callback, void* data);
 

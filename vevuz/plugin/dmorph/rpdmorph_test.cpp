@@ -96,8 +96,15 @@ DMorphAnimation* ReadDma(std::vector<uint8_t> bytes) {
 
 TEST_F(DMorphTest, TargetsGoThroughTheChunkAndTheMapPicksTheVertices) {
   RpGeometryObj* g = Targeted(6, {0x03, 0x82}, 2);
-  EXPECT_EQ(RpDMorphGeometryStreamSize(g), 4 + 4 + 6 + 16 + 2 + 24 + 16);
   std::vector<uint8_t> bytes = ChunkOf(g);
+  // The extension chunk holds the one 0x122 chunk: the size its header announces is the
+  // body written after it.
+  const uint32_t body = 4 + 4 + 6 + 16 + 2 + 24 + 16;
+  ASSERT_EQ(bytes.size(), 12 + 12 + body);
+  uint32_t head[3];
+  std::memcpy(head, bytes.data() + 12, 12);
+  EXPECT_EQ(head[0], 0x122u);
+  EXPECT_EQ(head[1], body);
   RpGeometryObj* back = ReadInto(bytes, 6);
   ASSERT_NE(back, nullptr);
   const RpDMorphTarget& t = RpDMorphGeometryTargetSetGet(back)->targets[0];
@@ -147,19 +154,22 @@ TEST_F(DMorphTest, AnimationsStepTheirFramesAndWeights) {
   } loop;
   RpDMorphAtomicSetAnimLoopCallback(
       atomic, [](RpAtomicObj* at, void* d, float) { ++static_cast<Loop*>(d)->calls; return at; }, &loop);
-  RpDMorphAtomicTimeAdd(atomic, 1.2f);
-  RpDMorphAnimState* s = RpDMorphAtomicAnimStateGet(atomic);
-  EXPECT_EQ(s->current[0], &a->targets[0].frames[2]);  // 0.2 s into the third frame
-  EXPECT_NEAR(s->frameTime[0], 0.2f, 1e-5);
-  EXPECT_NEAR(w[0], 0.4f, 1e-5);
-  EXPECT_EQ(s->current[1], nullptr);  // ended: keeps its last weight
-  EXPECT_EQ(w[1], 0.25f);
-  EXPECT_EQ(s->current[2], nullptr);
-  EXPECT_EQ(loop.calls, 0);
-  RpDMorphAtomicTimeAdd(atomic, 0.4f);  // past the third frame, back to the first
-  EXPECT_EQ(s->current[0], &a->targets[0].frames[0]);
-  EXPECT_EQ(loop.calls, 1);
-  EXPECT_NEAR(s->totalTime, 1.6f, 1e-5);
+  // Where each target stands shows in its weight as time goes on: 0.2 s into the third
+  // frame target 0 rises (the first frame would rise as well, the second falls); 0.4 s
+  // later it has looped into the first frame (the third frame taken for the first would
+  // have it falling in the second, with no loop).
+  struct Step {
+    float add;
+    float weight0;
+    int loops;
+  } steps[] = {{1.2f, 0.4f, 0}, {0.1f, 0.6f, 0}, {0.3f, 0.2f, 1}, {0.1f, 0.4f, 1}};
+  for (const Step& st : steps) {
+    RpDMorphAtomicTimeAdd(atomic, st.add);
+    EXPECT_NEAR(w[0], st.weight0, 1e-5) << st.add;
+    EXPECT_EQ(loop.calls, st.loops) << st.add;
+    EXPECT_EQ(w[1], 0.25f) << "target 1 ended: it keeps its last weight";
+    EXPECT_EQ(w[2], 0.0f) << "target 2 has no curve";
+  }
   RpDMorphAtomicAnimationSet(atomic, nullptr);
   EXPECT_EQ(RpDMorphAtomicAnimationGet(atomic), nullptr);
 

@@ -355,11 +355,6 @@ RpMaterialObj* RpMatFXEffectsChoose(RpMaterialObj* material, uint32_t type) {
   return material;
 }
 
-uint32_t RpMatFXEffectsGet(const RpMaterialObj* material) {
-  const RpMatFXMaterialData* d = RpMatFXMaterialDataGet(material);
-  return d ? d->effect : rpMATFXEFFECTNULL;
-}
-
 RpMatFXMaterialData* RpMatFXMaterialDataGet(const RpMaterialObj* material) {
   const int32_t offset = MaterialOffset();
   return material && offset >= 0 ? Record(material, offset) : nullptr;

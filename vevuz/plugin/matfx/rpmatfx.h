@@ -67,8 +67,8 @@ bool RpMatFXInstall();
 // Gives the material the effect (making its record); a type other than the current one,
 // or 0, clears the record first. Null, changing nothing, for a type above 4.
 RpMaterialObj* RpMatFXEffectsChoose(RpMaterialObj* material, uint32_t type);
-// Published effect queries beside the setters; the park's tests read them.
-uint32_t RpMatFXEffectsGet(const RpMaterialObj* material);
+// The material's effect record (its effect and its two slots), null before the plugin's
+// registration.
 RpMatFXMaterialData* RpMatFXMaterialDataGet(const RpMaterialObj* material);
 // Releases the textures of each slot and zeroes the record.
 void RpMatFXMaterialDataReset(RpMatFXMaterialData* data);

@@ -116,7 +116,7 @@ TEST_F(MatFXTest, EffectsChooseTheirSlotsAndAccessorsKeepToThem) {
   EXPECT_EQ(d->slots[0].bump.coef, -2.0f) << "stored negated";
   EXPECT_EQ(RpMatFXBumpMapCoefGet(m), 2.0f);
   EXPECT_EQ(RpMatFXEffectsChoose(m, 5), nullptr);
-  EXPECT_EQ(RpMatFXEffectsGet(m), uint32_t(rpMATFXEFFECTBUMPENVMAP)) << "the old state kept";
+  EXPECT_EQ(d->effect, uint32_t(rpMATFXEFFECTBUMPENVMAP)) << "the old state kept";
   EXPECT_EQ(RpMatFXEffectsChoose(m, rpMATFXEFFECTBUMPENVMAP), m);
   EXPECT_EQ(RpMatFXBumpMapCoefGet(m), 2.0f) << "the same type again keeps the record";
   RpMaterialRelease(m);

@@ -30,7 +30,8 @@ float RwMatrixDeterminant(const Matrix* matrix);
 float RwMatrixNormalError(const Matrix* matrix);
 float RwMatrixOrthogonalError(const Matrix* matrix);
 bool RwMatrixProductInstall(RwMatrixMultiplyRoutine routine);
-// For the tests: which product routine the device installed.
+// The recorded multiply routine. RwMatrixProduct never goes through it, so what a device
+// recorded at its start shows nowhere else.
 RwMatrixMultiplyRoutine RwMatrixProductInstalled();
 
 // Bytes of module statics the matrix module keeps in the engine record.

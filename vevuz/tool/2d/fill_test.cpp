@@ -24,6 +24,16 @@ void Recording(uint32_t code, const uint8_t* data, size_t bytes) {
   plat::Vu1Vif(code, data, bytes);
 }
 
+// What the vector unit's programs took: batches run and input vertices read.
+struct Taken {
+  uint64_t runs, vertices;
+};
+Taken VuTaken() { return {plat::Vu1CountersGet().programRuns, plat::Vu1CountersGet().vertices}; }
+Taken VuTakenSince(const Taken& before) {
+  const Taken now = VuTaken();
+  return {now.runs - before.runs, now.vertices - before.vertices};
+}
+
 class Pipes : public Toolkit {
  protected:
   void SetUp() override {
@@ -54,12 +64,12 @@ TEST_F(Pipes, StrokeBatchesShareTheirEndPoints) {
   };
   for (const Case c : {Case{40, 40}, Case{41, 42}, Case{79, 80}, Case{80, 82}}) {
     Rt2dPathObj* p = Polyline(c.points);
-    *Rt2dPipeCountersGet() = Rt2dPipeCounters{};
+    const Taken before = VuTaken();
     Draw([&] {
       ScreenMapping();
       EXPECT_EQ(Rt2dPathStrokeDraw(p, brush_), p);
     });
-    EXPECT_EQ(Rt2dPipeCountersGet()->vertices, c.vertices) << c.points << " points";
+    EXPECT_EQ(VuTakenSince(before).vertices, c.vertices) << c.points << " points";
     Rt2dPathFree(p);
   }
 }
@@ -72,21 +82,21 @@ TEST_F(Pipes, AClosedTriangleIsFilledAsAZigZagAndAnOpenSubPathIsOnlyStroked) {
   Rt2dPathShut(p);
   Rt2dPathStartAt(p, 300, 300);  // open
   Rt2dPathLineAppend(p, 400, 300);
-  *Rt2dPipeCountersGet() = Rt2dPipeCounters{};
+  Taken before = VuTaken();
   Draw([&] {
     ScreenMapping();
     EXPECT_EQ(Rt2dPathFillDraw(p, brush_), p);
   });
-  EXPECT_EQ(Rt2dPipeCountersGet()->runs, 1u) << "the open sub-path is not filled";
+  EXPECT_EQ(VuTakenSince(before).runs, 1u) << "the open sub-path is not filled";
   // The batch as the vector unit received it: x of user cluster 1 of each vertex.
   const float xs[4] = {100, 150, 200, 200};  // points 0, 2, 1, 1
   for (int i = 0; i < 4; ++i) EXPECT_EQ(plat::Vu1Floats(2 * uint32_t(i))[0], xs[i]) << i;
-  *Rt2dPipeCountersGet() = Rt2dPipeCounters{};
+  before = VuTaken();
   Draw([&] {
     ScreenMapping();
     EXPECT_EQ(Rt2dPathStrokeDraw(p, brush_), p);
   });
-  EXPECT_EQ(Rt2dPipeCountersGet()->runs, 2u) << "both sub-paths are stroked";
+  EXPECT_EQ(VuTakenSince(before).runs, 2u) << "both sub-paths are stroked";
   Rt2dPathFree(p);
 }
 
@@ -96,9 +106,9 @@ TEST_F(Pipes, ASubPathOfTooFewPointsIsNotFilled) {
   Rt2dPathStartAt(p, 100, 100);
   Rt2dPathLineAppend(p, 200, 100);
   Rt2dPathShut(p);
-  *Rt2dPipeCountersGet() = Rt2dPipeCounters{};
+  const Taken before = VuTaken();
   Draw([&] { EXPECT_EQ(Rt2dPathFillDraw(p, brush_), p); });
-  EXPECT_EQ(Rt2dPipeCountersGet()->runs, 0u);
+  EXPECT_EQ(VuTakenSince(before).runs, 0u);
   Rt2dPathFree(p);
 }
 
@@ -174,8 +184,9 @@ TEST_F(Pipes, ABatchLostForWantOfDmaMemoryFailsTheDraw) {
   a->limited = 0;  // a limited ring would wait for memory that never comes back
   uint32_t drawn = 0, failedAtParameters = 0, failedElsewhere = 0;
   for (uint32_t room = 0; room <= 16384 && !drawn; room += 16) {
-    const Rt2dPipeCounters before = *Rt2dPipeCountersGet();
     Rt2dPathObj* result = nullptr;
+    g_codes.clear();
+    testing::internal::CaptureStdout();
     Draw([&] {
       ScreenMapping();
       // Hold every block of the ring: the rest of the current one, then whole blocks until
@@ -198,13 +209,16 @@ TEST_F(Pipes, ABatchLostForWantOfDmaMemoryFailsTheDraw) {
       *RwMemoryFunctionsGet() = g_heap;
       for (uint8_t* q : held) RwKv2CircularFree(a, q);
     });
-    const Rt2dPipeCounters& after = *Rt2dPipeCountersGet();
-    if (after.dropped > before.dropped) {
+    const std::string out = testing::internal::GetCapturedStdout();
+    // The stroke's parameter blocks as the vector unit received them (9 quadwords to 0x3CF).
+    int parameters = 0;
+    for (uint32_t code : g_codes) parameters += code == 0x6C0903CFu;
+    if (out.find("vevuz/tool/2d/kv2/kv2stroke(162): DMA memory failure\n") != std::string::npos) {
       ++failedAtParameters;
       EXPECT_EQ(result, nullptr) << "room " << room << ": a lost batch fails the draw";
     } else if (result) {
       ++drawn;
-      EXPECT_EQ(after.batches - before.batches, 1u) << "room " << room << ": one pass, its parameters sent";
+      EXPECT_EQ(parameters, 1) << "room " << room << ": one pass, its parameters sent";
     } else {
       ++failedElsewhere;  // a failed pipe run
     }

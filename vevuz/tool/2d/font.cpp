@@ -26,7 +26,6 @@ FreeList* g_fonts = nullptr;
 char g_searchPath[128] = "fonts\\";
 uint16_t g_quadIndices[384];
 Rt2dFontEntry* g_loaded = nullptr;
-uint32_t g_loads = 0;
 
 constexpr int kLine = 256;
 
@@ -419,7 +418,6 @@ void Rt2dFontModuleClose() {
 }
 
 const uint16_t* Rt2dFontQuadIndicesGet() { return g_quadIndices; }
-uint32_t Rt2dFontLoadsGet() { return g_loads; }
 
 const char* Rt2dFontPathSet(const char* path) {
   if (!path) return nullptr;
@@ -453,7 +451,6 @@ bool Rt2dFontFree(Rt2dFontObj* font) {
 
 Rt2dFontObj* Rt2dFontLoad(const char* name) {
   if (!name) return nullptr;
-  ++g_loads;
   Metrics m;
   std::string folder;
   const char* p = g_searchPath;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/file.h"
+#include "platform/vu/vu1.h"
 #include "tools/texdict_writer.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/plcore/bafsys.h"
@@ -62,8 +63,11 @@ TEST_F(Fonts, Metrics1TakesItsHeightFromTheLastBoxAndSkipsBoxesWithoutHeight) {
   EXPECT_EQ(f->glyphs['B'].u0, 8.0f / float(f->glyphs['B'].page->width));
   EXPECT_EQ(f->pageLetters['A'], 'a');
   EXPECT_NEAR(Rt2dFontTextWidth(f, "AB", 2), 3.0f, 1e-6);
-  EXPECT_EQ(Rt2dFontFind("one"), f);
-  EXPECT_EQ(Rt2dFontLoadsGet(), 1u) << "found twice, loaded once";
+  // Found again without its files: the font loaded the first time is the one kept.
+  std::filesystem::remove(folder_ + "one.met");
+  std::filesystem::remove(folder_ + "page1.tga");
+  EXPECT_EQ(Rt2dFontFind("one"), f) << "found twice, loaded once";
+  Picture("page1.tga", 32, 16, page);
   EXPECT_EQ(Rt2dFontFind("missing"), nullptr);
   // A picture line of three names is no page: the font stays empty.
   Write("three.met", "METRICS1\npage1.tga mpage1.tga page1.tga\n12\n65 0 0 8 16\n");
@@ -145,14 +149,14 @@ TEST_F(Fonts, BitmapTextIsDrawnThroughTheFontPipe) {
   ASSERT_NE(f, nullptr);
   Rt2dBrushObj* brush = Rt2dBrushMake();
   float position[2] = {100, 100};
-  *Rt2dPipeCountersGet() = Rt2dPipeCounters{};
+  const uint64_t vertices = plat::Vu1CountersGet().vertices;
   std::string text(30, 'A');
   text[1] = 'B';
   Draw([&] {
     ScreenMapping();
     EXPECT_EQ(Rt2dFontTextDraw(f, text.c_str(), position, brush, 32), f);
   });
-  EXPECT_EQ(Rt2dPipeCountersGet()->vertices, 30u);
+  EXPECT_EQ(plat::Vu1CountersGet().vertices - vertices, 30u) << "one vertex a glyph reaches the vector unit";
   EXPECT_FLOAT_EQ(position[0], 100 + 15 * 32);
   // 'A' boxes are white, the 'B' box (black on its page) is dark: each glyph 16 wide.
   EXPECT_EQ(Pixel(108, 330), 0xFFFFFFu);

@@ -209,14 +209,6 @@ struct Rt2dDrawParams {
 Rt2dDrawParams* Rt2dDrawParamsGet();
 // Runs pipe `which` over the draw parameters' vertex count; false when the run failed.
 bool Rt2dPipeRun(int32_t which);
-// Counters of what the pipes' instance steps sent (tests and benchmarks).
-struct Rt2dPipeCounters {
-  uint32_t runs;
-  uint32_t vertices;  // cluster vertices written
-  uint32_t batches;   // parameter blocks written
-  uint32_t dropped;   // parameter blocks lost for want of DMA memory
-};
-Rt2dPipeCounters* Rt2dPipeCountersGet();
 
 // ---- fonts ---------------------------------------------------------------------------------
 
@@ -265,8 +257,6 @@ struct Rt2dFontEntry;
 Rt2dFontEntry* Rt2dFontEntryFind(const char* name);
 Rt2dFontObj* Rt2dFontEntryFont(const Rt2dFontEntry* entry);
 const char* Rt2dFontEntryName(const Rt2dFontEntry* entry);
-// Loads counted by Rt2dFontLoad (tests).
-uint32_t Rt2dFontLoadsGet();
 const uint16_t* Rt2dFontQuadIndicesGet();  // 64 quads, 384 indices
 
 // ---- objects -------------------------------------------------------------------------------

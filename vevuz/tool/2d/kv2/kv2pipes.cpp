@@ -35,7 +35,6 @@ struct Pipe {
 };
 Pipe g_pipes[3]{};
 Rt2dDrawParams g_params{};
-Rt2dPipeCounters g_counters{};
 bool g_dropped = false;
 int32_t g_running = -1;
 
@@ -63,7 +62,6 @@ bool ParamsWrite(int32_t pipe, uint32_t n) {
   if (!RwKv2VifPacketOpen(int32_t(n) + 2)) {
     std::printf("%s(%d): DMA memory failure\n", kOrigins[pipe].source, kOrigins[pipe].line);
     g_dropped = true;
-    ++g_counters.dropped;
     return false;
   }
   RwKv2DmaPacketWrite(0x10000000ull + n, uint64_t(0x01000404u) | uint64_t(0x6C000000u + n * 0x10000u + 0x3CFu) << 32);
@@ -82,7 +80,6 @@ bool ParamsWrite(int32_t pipe, uint32_t n) {
   }
   RwKv2DmaPacketWrite(0xF0000000ull, 0);
   RwKv2DmaPacketKindSwitch(1, 0);
-  ++g_counters.batches;
   return true;
 }
 
@@ -104,7 +101,6 @@ int32_t FillInstance(KV2AllObjectRecord* r, void** data, uint32_t count) {
     xy[2 * j] = q.x, xy[2 * j + 1] = q.y;
     nn[2 * j] = q.nx, nn[2 * j + 1] = q.ny;
   }
-  g_counters.vertices += h->vertexCount;
   return ParamsWrite(Rt2dPipeFill, 10) ? 1 : 0;
 }
 
@@ -122,7 +118,6 @@ int32_t StrokeInstance(KV2AllObjectRecord* r, void** data, uint32_t count) {
     xy[2 * j] = q.x, xy[2 * j + 1] = q.y;
     nd[3 * j] = q.nx, nd[3 * j + 1] = q.ny, nd[3 * j + 2] = q.length;
   }
-  g_counters.vertices += h->vertexCount;
   return ParamsWrite(Rt2dPipeStroke, 9) ? 1 : 0;
 }
 
@@ -144,7 +139,6 @@ int32_t FontInstance(KV2AllObjectRecord* r, void** data, uint32_t count) {
     uv[2 * j] = q.u1, uv[2 * j + 1] = q.v1;
     sent += q.width + p.font->spacing;
   }
-  g_counters.vertices += h->vertexCount;
   const bool ok = ParamsWrite(Rt2dPipeFont, 7);
   p.xOffset -= sent;
   return ok ? 1 : 0;
@@ -250,7 +244,6 @@ bool Rt2dPipesOpen() {
 RxPipelineObj* Rt2dPipeGet(int32_t which) { return which >= 0 && which < 3 ? g_pipes[which].object : nullptr; }
 
 Rt2dDrawParams* Rt2dDrawParamsGet() { return &g_params; }
-Rt2dPipeCounters* Rt2dPipeCountersGet() { return &g_counters; }
 
 bool Rt2dPipeRun(int32_t which) {
   if (which < 0 || which > 2 || !g_pipes[which].object || g_params.vertexCount == 0) return false;
@@ -260,7 +253,6 @@ bool Rt2dPipeRun(int32_t which) {
   s->stride = 20;
   g_dropped = false;
   g_running = which;
-  ++g_counters.runs;
   const bool ok = RxPipelineRun(g_pipes[which].object, &s->object, 0) != nullptr;
   g_running = -1;
   return ok && !g_dropped;
