@@ -1011,7 +1011,12 @@ Game PlugReference() {
     if (lock >= 0) ::close(lock);
     return g;
   }
-  const std::string want = testdisc::Fingerprint(bin) + "seed " + std::to_string(kPlugSeed) + " --innings 1\n";
+  // The programs and tools, and this test program (which says how the game is played).
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const std::string want = testdisc::Fingerprint(bin) + self.string() + ' ' + std::to_string(fs::file_size(self, ec)) +
+                           ' ' + std::to_string(fs::last_write_time(self, ec).time_since_epoch().count()) + "\nseed " +
+                           std::to_string(kPlugSeed) + " --innings 1\n";
   const auto read = [](const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -1024,7 +1029,6 @@ Game PlugReference() {
     fs::remove(stamp);
     g = Play("plug_none", kPlugSeed, "--innings 1");
     fs::remove_all(kept);
-    std::error_code ec;
     fs::copy(g.state, kept, fs::copy_options::recursive, ec);
     if (!ec) {
       std::ofstream(kept / "out.txt", std::ios::binary) << g.out;
