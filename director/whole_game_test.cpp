@@ -3,8 +3,10 @@
 // The parked block is then read back here and the game's records are checked against each
 // other: the line score against the batting lines, the outs against the half-innings
 // played, the batting order against the plate appearances.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -985,10 +987,57 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // its time.
 constexpr int kPlugSeed = 26;
 
-// The game without a controller, played on a thread of its own while the case plays.
+// The game without a controller, fetched on a thread of its own while the case plays. The
+// cases run as programs of their own, and each used to play this same seeded game again: now
+// the first plays it under a lock into the build's folder, with its output and status beside
+// its state folder, and the others read it back while the programs and the disc it was played
+// with are unchanged (the sample disc's fingerprint).
+Game PlugReference() {
+  const fs::path bin = fs::path(KORVO_BUILD_DIR) / "bin";
+  const fs::path dir = fs::path(KORVO_BUILD_DIR) / "test-games";
+  fs::create_directories(dir);
+  const fs::path kept = dir / "plug_none", stamp = dir / "plug_none.stamp";
+  Game g;
+  const int lock = ::open((dir / "plug_none.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+    ADD_FAILURE() << "cannot lock " << (dir / "plug_none.lock");
+    if (lock >= 0) ::close(lock);
+    return g;
+  }
+  // The programs and tools, and this test program (which says how the game is played).
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const std::string want = testdisc::Fingerprint(bin) + self.string() + ' ' + std::to_string(fs::file_size(self, ec)) +
+                           ' ' + std::to_string(fs::last_write_time(self, ec).time_since_epoch().count()) + "\nseed " +
+                           std::to_string(kPlugSeed) + " --innings 1\n";
+  const auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  if (read(stamp) == want && fs::exists(kept / "out.txt") && fs::exists(kept / "status")) {
+    g.out = read(kept / "out.txt");
+    g.status = std::stoi(read(kept / "status"));
+    g.state = kept;
+  } else {
+    fs::remove(stamp);
+    g = Play("plug_none", kPlugSeed, "--innings 1");
+    fs::remove_all(kept);
+    fs::copy(g.state, kept, fs::copy_options::recursive, ec);
+    if (!ec) {
+      std::ofstream(kept / "out.txt", std::ios::binary) << g.out;
+      std::ofstream(kept / "status") << g.status;
+      // Only a finished game is kept: a failed one is played again by the next case.
+      if (g.status == 0) std::ofstream(stamp) << want;
+    }
+  }
+  ::flock(lock, LOCK_UN);
+  ::close(lock);
+  return g;
+}
+
 std::future<Game> PlugReferenceStart() {
   SampleDisc();
-  return std::async(std::launch::async, [] { return Play("plug_none", kPlugSeed, "--innings 1"); });
+  return std::async(std::launch::async, PlugReference);
 }
 
 // The books of a finished game, or "" when it did not finish and park.
