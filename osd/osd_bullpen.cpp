@@ -156,20 +156,22 @@ void OSDGraphics::BullpenReset() {
   }
 }
 
+void OsdWarmupStep(OsdWarmup& e, int event) {
+  if (e.player < 0) return;
+  if (e.spot < 0) {
+    e.level = e.level > 2 ? e.level - 2 : 0;
+    if (event == EVENT_OUT && e.outs > 0) --e.outs;
+  } else if (event == EVENT_PITCH_THROWN) {
+    e.level = e.outs < 6 ? (e.level + 8 < 100 ? e.level + 8 : 100) : (e.level > 8 ? e.level - 8 : 0);
+  } else if (event == EVENT_OUT) {
+    // Three outs warm a pitcher fully; one already tiring only counts.
+    if (e.outs++ < 6 && e.outs >= 3) e.level = 100;
+  }
+}
+
 int OSDGraphics::BullpenWarmupTick(int event, const void*, uint64_t) {
   for (auto& side : s_pen.table)
-    for (OsdWarmup& e : side) {
-      if (e.player < 0) continue;
-      if (e.spot < 0) {
-        e.level = e.level > 2 ? e.level - 2 : 0;
-        if (event == EVENT_OUT && e.outs > 0) --e.outs;
-      } else if (event == EVENT_PITCH_THROWN) {
-        e.level = e.outs < 6 ? (e.level + 8 < 100 ? e.level + 8 : 100) : (e.level > 8 ? e.level - 8 : 0);
-      } else if (event == EVENT_OUT) {
-        // Three outs warm a pitcher fully; one already tiring only counts.
-        if (e.outs++ < 6 && e.outs >= 3) e.level = 100;
-      }
-    }
+    for (OsdWarmup& e : side) OsdWarmupStep(e, event);
   return 0;
 }
 

@@ -14,6 +14,11 @@ struct OsdWarmup {
   int32_t outs = 0;     // outs while warming; counts down while resting
 };
 
+// What a pitch (EVENT_PITCH_THROWN) or an out (EVENT_OUT) does to a warm-up entry: a pitcher
+// in a spot gains 8 a pitch, is fully warm by his third out and tires 8 a pitch from his sixth;
+// a resting one cools 2 a pitch and 2 an out, down to 0.
+void OsdWarmupStep(OsdWarmup& e, int event);
+
 struct OsdBullpenRow {
   int32_t player, played, injured;
 };

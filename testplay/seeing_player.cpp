@@ -20,6 +20,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/osd_bullpen.h"
 #include "osd/osd_graphics.h"
 #include "osd/scroll_strings.h"
 #include "motion/player_motion.h"
@@ -895,27 +896,13 @@ Screens ScreensRead(int side) {
 // ---- his bullpen ------------------------------------------------------------------------------
 
 // A manager knows whom he sent to warm up and how warm each of them is by now: he counts the
-// game's pitches and outs as the bullpen's rules have it (a pitcher in a spot gains 8 a pitch,
-// or is fully warm by his third out, and tires 8 a pitch from his sixth; a resting one cools 2
-// a pitch and 2 an out, down to 0), and sees his pitcher on the mound.
-struct Warmup {
-    int player = -1, spot = -1, level = 0, outs = 0;
-};
+// game's pitches and outs as the bullpen's rules have it, and sees his pitcher on the mound.
+using Warmup = OsdWarmup;
 Warmup g_warm[20];
 bool g_warmHeard = false;
 
 int WarmupTick(int event, const void*, uint64_t) {
-    for (Warmup& e : g_warm) {
-        if (e.player < 0) continue;
-        if (e.spot < 0) {
-            e.level = e.level > 2 ? e.level - 2 : 0;
-            if (event == EVENT_OUT && e.outs > 0) --e.outs;
-        } else if (event == EVENT_PITCH_THROWN) {
-            e.level = e.outs < 6 ? (e.level + 8 < 100 ? e.level + 8 : 100) : (e.level > 8 ? e.level - 8 : 0);
-        } else if (event == EVENT_OUT) {
-            if (e.outs++ < 6 && e.outs >= 3) e.level = 100;
-        }
-    }
+    for (Warmup& e : g_warm) OsdWarmupStep(e, event);
     return 0;
 }
 

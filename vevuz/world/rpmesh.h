@@ -60,8 +60,8 @@ RpMeshHeaderObj* RpMeshHeaderVisitMeshes(RpMeshHeaderObj* header,
 RpMeshHeaderObj* RpMeshHeaderEmpty();
 // Next serial number of the mesh module (goes up by one per header made or read).
 uint16_t RpMeshSerialNext();
-// Mesh flags of a pipeline primitive type 1-6 (0 for other values).
-// For the tests: the mesh flags each pipeline primitive type stands for.
+// The mesh flags a pipeline primitive type 1-6 stands for, from the module's table (0 for
+// other values).
 uint32_t RpMeshFlagsFromPrimType(int32_t primType);
 
 // The builders (the header builder calls them); each returns a new header or null.

@@ -485,6 +485,12 @@ void KV2FastIm3DPipelinesRemove();
 
 // ---- pipeline sets -----------------------------------------------------------------------
 
+// One pipeline of the sets: packet-driven ("VanillaMaterial" without an object node,
+// "AllInOne..." with one and instancing, "Vanilla..." with one alone), or a manager pipeline of
+// a kind (0 world sectors, 1 atomics, 2 immediate mode). Null, with the error posted, when
+// it cannot be built.
+RxPipelineObj* KV2PacketPipelineCreate(const char* name, RxNodeDefObj* object, bool instancing);
+RxPipelineObj* KV2ManagerPipelineCreate(const char* name, int32_t kind);
 bool KV2MaterialPipesCreate();
 bool KV2AtomicPipesCreate();
 bool KV2SectorPipesCreate();

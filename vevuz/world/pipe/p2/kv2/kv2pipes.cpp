@@ -39,38 +39,6 @@ bool InstanceSettings(RxPipelineObj* p) {
          RxKV2MatInstanceBufferSizesSet(n, 4, 69, 23);
 }
 
-// "VanillaMaterial" (no object node), "AllInOne..." (object node, instancing, bridge)
-// or "Vanilla..." (object node only).
-RxPipelineObj* PacketBuild(const char* name, RxNodeDefObj* object, bool instancing) {
-  RxPipelineObj* p = RxPipelineMake();
-  if (!p) return nullptr;
-  p->pluginId = 2;
-  bool ok = RxPipelineEditBegin(p) != nullptr;
-  if (ok && object && instancing)
-    ok = RxPipelineNodesAppend(p, nullptr, object, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
-                               static_cast<RxNodeDefObj*>(nullptr));
-  else if (ok && object)
-    ok = RxPipelineNodesAppend(p, nullptr, object, static_cast<RxNodeDefObj*>(nullptr));
-  else if (ok)
-    ok = RxPipelineNodesAppend(p, nullptr, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
-                               static_cast<RxNodeDefObj*>(nullptr));
-  ok = ok && (!instancing || InstanceSettings(p)) && RxPipelineEditEnd(p);
-  if (!ok) {
-    RxPipelineFree(p);
-    RwErrorPostCode(2, int32_t(0x80000006u));
-    (void)name;
-    return nullptr;
-  }
-  if (instancing)
-    RxKV2MatBridgeVifOffsetSet(RxPipelineNodeLookup(p, RxKV2MatBridgeNodeDefGet()->name, nullptr, nullptr), 276);
-  if (object && instancing) RxKV2ObjAllInOneOwnPipelineSet(&p->nodes[0], 1);
-  // Programs are chosen by the code arrays' own rule (lines, parallel camera, culling);
-  // the transform kind itself as the index would pick line or parallel programs for
-  // triangles seen by a perspective camera.
-  if (object) RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
-  return p;
-}
-
 void Free(int which) {
   RxPipelineFree(g_pipes[which]);
   g_pipes[which] = nullptr;
@@ -126,25 +94,6 @@ RxPipelineObj* ObjectBuild(const char* name, KV2ObjectSetupCallback setup) {
   return p;
 }
 
-RxPipelineObj* ManagerBuild(const char* name, int32_t kind) {
-  RxPipelineObj* p = Open(RxKV2ManagerNodeDefGet(kind));
-  if (!p) return Close(nullptr, name);
-  RxPipelineNodeObj* n = &p->nodes[0];
-  const bool ok = RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, KV2ClusterXyz) &&
-                  RxKV2ManagerGenerateCluster(n, &RxClKV2uv, KV2ClusterUv) &&
-                  RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, KV2ClusterRgba) &&
-                  RxKV2ManagerGenerateCluster(n, &RxClKV2normal, KV2ClusterNormal) &&
-                  RxKV2ManagerBufferSizesSet(n, 4, 69, 23);
-  if (!ok) {
-    RxPipelineFree(p);
-    return Close(nullptr, name);
-  }
-  if (!Close(p, name)) return nullptr;
-  RxKV2ManagerVifOffsetSet(&p->nodes[0], 276);
-  RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
-  return p;
-}
-
 void Teardown(int which, int32_t kind, RxPipelineObj* (*defaultSet)(RxPipelineObj*)) {
   RpPipelineSlotSet(kind, RpSlotPlatform, nullptr);
   defaultSet(nullptr);
@@ -173,17 +122,68 @@ bool SetBuild(int which, int32_t kind, RxPipelineObj* pipe, const char* setName,
 
 }  // namespace
 
+// "VanillaMaterial" (no object node), "AllInOne..." (object node, instancing, bridge)
+// or "Vanilla..." (object node only).
+RxPipelineObj* KV2PacketPipelineCreate(const char* name, RxNodeDefObj* object, bool instancing) {
+  RxPipelineObj* p = RxPipelineMake();
+  if (!p) return nullptr;
+  p->pluginId = 2;
+  bool ok = RxPipelineEditBegin(p) != nullptr;
+  if (ok && object && instancing)
+    ok = RxPipelineNodesAppend(p, nullptr, object, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
+                               static_cast<RxNodeDefObj*>(nullptr));
+  else if (ok && object)
+    ok = RxPipelineNodesAppend(p, nullptr, object, static_cast<RxNodeDefObj*>(nullptr));
+  else if (ok)
+    ok = RxPipelineNodesAppend(p, nullptr, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
+                               static_cast<RxNodeDefObj*>(nullptr));
+  ok = ok && (!instancing || InstanceSettings(p)) && RxPipelineEditEnd(p);
+  if (!ok) {
+    RxPipelineFree(p);
+    RwErrorPostCode(2, int32_t(0x80000006u));
+    (void)name;
+    return nullptr;
+  }
+  if (instancing)
+    RxKV2MatBridgeVifOffsetSet(RxPipelineNodeLookup(p, RxKV2MatBridgeNodeDefGet()->name, nullptr, nullptr), 276);
+  if (object && instancing) RxKV2ObjAllInOneOwnPipelineSet(&p->nodes[0], 1);
+  // Programs are chosen by the code arrays' own rule (lines, parallel camera, culling);
+  // the transform kind itself as the index would pick line or parallel programs for
+  // triangles seen by a perspective camera.
+  if (object) RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
+  return p;
+}
+
+RxPipelineObj* KV2ManagerPipelineCreate(const char* name, int32_t kind) {
+  RxPipelineObj* p = Open(RxKV2ManagerNodeDefGet(kind));
+  if (!p) return Close(nullptr, name);
+  RxPipelineNodeObj* n = &p->nodes[0];
+  const bool ok = RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, KV2ClusterXyz) &&
+                  RxKV2ManagerGenerateCluster(n, &RxClKV2uv, KV2ClusterUv) &&
+                  RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, KV2ClusterRgba) &&
+                  RxKV2ManagerGenerateCluster(n, &RxClKV2normal, KV2ClusterNormal) &&
+                  RxKV2ManagerBufferSizesSet(n, 4, 69, 23);
+  if (!ok) {
+    RxPipelineFree(p);
+    return Close(nullptr, name);
+  }
+  if (!Close(p, name)) return nullptr;
+  RxKV2ManagerVifOffsetSet(&p->nodes[0], 276);
+  RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
+  return p;
+}
+
 bool KV2MaterialPipesCreate() {
-  g_pipes[kVanillaMaterial] = PacketBuild("VanillaMaterial", nullptr, true);
+  g_pipes[kVanillaMaterial] = KV2PacketPipelineCreate("VanillaMaterial", nullptr, true);
   if (!g_pipes[kVanillaMaterial])
     return SetBuild(kMaterial, RpPipelineMaterial, nullptr, "KV2 material pipes", RpMaterialPipelineDefaultSet);
   return SetBuild(kMaterial, RpPipelineMaterial, MaterialBuild(), "KV2 material pipes", RpMaterialPipelineDefaultSet);
 }
 
 bool KV2AtomicPipesCreate() {
-  g_pipes[kVanillaAtomic] = PacketBuild("VanillaAtomic", RxKV2ObjAllInOneNodeDefGet(1), false);
-  g_pipes[kAllInOneAtomic] = PacketBuild("AllInOneAtomic", RxKV2ObjAllInOneNodeDefGet(1), true);
-  g_pipes[kManagerAtomic] = ManagerBuild("KV2ManagerAtomic", 1);
+  g_pipes[kVanillaAtomic] = KV2PacketPipelineCreate("VanillaAtomic", RxKV2ObjAllInOneNodeDefGet(1), false);
+  g_pipes[kAllInOneAtomic] = KV2PacketPipelineCreate("AllInOneAtomic", RxKV2ObjAllInOneNodeDefGet(1), true);
+  g_pipes[kManagerAtomic] = KV2ManagerPipelineCreate("KV2ManagerAtomic", 1);
   if (!g_pipes[kVanillaAtomic] || !g_pipes[kAllInOneAtomic] || !g_pipes[kManagerAtomic])
     return SetBuild(kAtomic, RpPipelineAtomic, nullptr, "KV2 stomic pipes", RpAtomicPipelineDefaultSet);
   return SetBuild(kAtomic, RpPipelineAtomic, ObjectBuild("KV2AllAtomic", KV2AllAtomicObjectSetup), "KV2 stomic pipes",
@@ -191,9 +191,9 @@ bool KV2AtomicPipesCreate() {
 }
 
 bool KV2SectorPipesCreate() {
-  g_pipes[kVanillaSector] = PacketBuild("VanillaWorldSector", RxKV2ObjAllInOneNodeDefGet(0), false);
-  g_pipes[kAllInOneSector] = PacketBuild("AllInOneWorldSector", RxKV2ObjAllInOneNodeDefGet(0), true);
-  g_pipes[kManagerSector] = ManagerBuild("KV2ManagerWorldSector", 0);
+  g_pipes[kVanillaSector] = KV2PacketPipelineCreate("VanillaWorldSector", RxKV2ObjAllInOneNodeDefGet(0), false);
+  g_pipes[kAllInOneSector] = KV2PacketPipelineCreate("AllInOneWorldSector", RxKV2ObjAllInOneNodeDefGet(0), true);
+  g_pipes[kManagerSector] = KV2ManagerPipelineCreate("KV2ManagerWorldSector", 0);
   if (!g_pipes[kVanillaSector] || !g_pipes[kAllInOneSector] || !g_pipes[kManagerSector])
     return SetBuild(kSector, RpPipelineWorldSector, nullptr, "KV2 sector pipes", RpWorldSectorPipelineDefaultSet);
   return SetBuild(kSector, RpPipelineWorldSector, ObjectBuild("KV2AllWorldSector", KV2AllSectorObjectSetup),

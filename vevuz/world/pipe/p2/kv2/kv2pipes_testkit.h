@@ -1,7 +1,8 @@
 // Test support: the console pipelines the engine builds but never draws with by default (the
 // manager pipelines, the packet-driven "AllInOne" and "Vanilla" ones, and "FastIm3DRender"),
-// made here by the same recipe from the nodes' public calls, so that a test can draw through
-// each one. A `Pipes` owns what it built and frees it before the engine closes.
+// made by the engine's own builders, so that a test can draw through each one; and manager
+// pipelines with another primitive mask or colour cluster. A `Pipes` owns what it built and
+// frees it before the engine closes.
 #pragma once
 
 #include <cstdint>
@@ -39,47 +40,13 @@ inline RxPipelineObj* ManagerPipeline(int32_t kind, uint32_t mask = 0, RxCluster
   return p;
 }
 
-// A packet-driven pipeline: with an object node, "AllInOne..." (instancing: the object node,
-// the material instance and the bridge) or "Vanilla..." (the object node alone, each material
-// drawing through its own pipeline); without one, "VanillaMaterial" (instance and bridge).
-inline RxPipelineObj* PacketPipeline(RxNodeDefObj* object, bool instancing) {
-  RxPipelineObj* p = RxPipelineMake();
-  if (!p) return nullptr;
-  bool ok = RxPipelineEditBegin(p) != nullptr;
-  if (ok && object && instancing)
-    ok = RxPipelineNodesAppend(p, nullptr, object, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
-                               static_cast<RxNodeDefObj*>(nullptr));
-  else if (ok && object)
-    ok = RxPipelineNodesAppend(p, nullptr, object, static_cast<RxNodeDefObj*>(nullptr));
-  else if (ok)
-    ok = RxPipelineNodesAppend(p, nullptr, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
-                               static_cast<RxNodeDefObj*>(nullptr));
-  if (ok && instancing) {
-    RxPipelineNodeObj* n = RxPipelineNodeLookup(p, RxKV2MatInstanceNodeDefGet()->name, nullptr, nullptr);
-    ok = n && RxKV2MatInstanceGenerateCluster(n, &RxClKV2xyz, KV2ClusterXyz) &&
-         RxKV2MatInstanceGenerateCluster(n, &RxClKV2uv, KV2ClusterUv) &&
-         RxKV2MatInstanceGenerateCluster(n, &RxClKV2rgba, KV2ClusterRgba) &&
-         RxKV2MatInstanceGenerateCluster(n, &RxClKV2normal, KV2ClusterNormal) &&
-         RxKV2MatInstanceBufferSizesSet(n, 4, 69, 23);
-  }
-  if (!ok || !RxPipelineEditEnd(p)) {
-    RxPipelineFree(p);
-    return nullptr;
-  }
-  if (instancing)
-    RxKV2MatBridgeVifOffsetSet(RxPipelineNodeLookup(p, RxKV2MatBridgeNodeDefGet()->name, nullptr, nullptr), 276);
-  if (object && instancing) RxKV2ObjAllInOneOwnPipelineSet(&p->nodes[0], 1);
-  if (object) RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
-  return p;
-}
-
 // The atomic pipelines a test draws a clump through, besides the default "KV2AllAtomic", and
 // "VanillaMaterial" for the materials "VanillaAtomic" hands its meshes to.
 struct Pipes {
-  RxPipelineObj* managerAtomic = ManagerPipeline(1);
-  RxPipelineObj* allInOneAtomic = PacketPipeline(RxKV2ObjAllInOneNodeDefGet(1), true);
-  RxPipelineObj* vanillaAtomic = PacketPipeline(RxKV2ObjAllInOneNodeDefGet(1), false);
-  RxPipelineObj* vanillaMaterial = PacketPipeline(nullptr, true);
+  RxPipelineObj* managerAtomic = KV2ManagerPipelineCreate("KV2ManagerAtomic", 1);
+  RxPipelineObj* allInOneAtomic = KV2PacketPipelineCreate("AllInOneAtomic", RxKV2ObjAllInOneNodeDefGet(1), true);
+  RxPipelineObj* vanillaAtomic = KV2PacketPipelineCreate("VanillaAtomic", RxKV2ObjAllInOneNodeDefGet(1), false);
+  RxPipelineObj* vanillaMaterial = KV2PacketPipelineCreate("VanillaMaterial", nullptr, true);
   // Immediate mode's manager: the engine's own builder, which it keeps without installing.
   RxPipelineObj* fastIm3DRender = KV2FastIm3DRenderPipelineCreate();
 
