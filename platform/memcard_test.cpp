@@ -417,13 +417,19 @@ TEST_F(MemCard, TheStartSweepLeavesALiveWritersFile) {
 // A card never offers more room than the disk under the state folder has.
 TEST_F(MemCard, FreeSpaceIsNeverMoreThanTheDiskHas) {
   McHostInsert(0, 0, McCardDesc{kMcKindConsole, true, int64_t(1) << 40});
-  struct statvfs vs {};
-  ASSERT_EQ(::statvfs((McHostSlotFolder(0, 0) + "/root").c_str(), &vs), 0);
-  const int64_t diskKb = int64_t(vs.f_bavail) * int64_t(vs.f_frsize) / 1024;
+  auto diskKb = [] {
+    struct statvfs vs {};
+    EXPECT_EQ(::statvfs((McHostSlotFolder(0, 0) + "/root").c_str(), &vs), 0);
+    return int64_t(vs.f_bavail) * int64_t(vs.f_frsize) / 1024;
+  };
+  // Other programs write to the disk and free it meanwhile: the card's answer is held to what
+  // the disk had just before and just after it.
+  const int64_t before = diskKb();
   int freeKb = 0;
   Info(nullptr, &freeKb);
-  EXPECT_LE(freeKb, diskKb);
-  EXPECT_GE(freeKb, std::min<int64_t>(diskKb, INT32_MAX) / 2);  // other programs write to the disk meanwhile
+  const int64_t after = diskKb();
+  EXPECT_LE(freeKb, std::max(before, after));
+  EXPECT_GE(freeKb, std::min<int64_t>(std::min(before, after), INT32_MAX) / 2);
 }
 
 // A file written in another's place under a new name on a card with room for one of them:
