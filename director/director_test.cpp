@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <new>
 #include <unistd.h>
 
@@ -910,11 +911,13 @@ TEST_F(DirectorTest, AFlyBallTheHumanSideFieldsShowsTheLandingMarkerAndTheFielde
     world.landing = Vec3{-60, 0, -180};
     // What the ball in play did: the marker on for a side a controller fields.
     OSDGraphics::PlayerMarkerModeSet(c.computerFields ? 0 : 1);
+    const float before = std::fabs(d.ballMarker.position.z - world.landing.z);
     d.Update(kDt);
     EXPECT_EQ(d.ballMarker.showMarker, c.showMarker);
     EXPECT_EQ(d.ballMarker.showShadow, c.showShadow);
     EXPECT_EQ(OSDGraphics::playerMarkerMode, c.mode);
-    if (c.showMarker) { EXPECT_EQ(d.ballMarker.landingPoint.z, -180.0f); }
+    // A shown marker heads for the landing point it was given.
+    if (c.showMarker) { EXPECT_LT(std::fabs(d.ballMarker.position.z - world.landing.z), before); }
   }
   // Once the ball is past its landing time the marker goes.
   world.hidden = 0;

@@ -223,8 +223,6 @@ void BallMarker::Init() {
 }
 
 void BallMarker::Update(const Vec3& ball, const Vec3& landing, float dt) {
-  ballPosition = ball;
-  landingPoint = landing;
   if (showMarker) {
     const float ex = position.x - landing.x, ez = position.z - landing.z;
     const float factor = ex * ex + ez * ez > 100.0f ? 0.8f : 0.1f;

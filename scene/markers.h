@@ -65,9 +65,6 @@ class BallMarker {
   int32_t markerFlat = 0, shadowFlat = 0;
   int showMarker = 0;  // the landing marker is drawn
   int showShadow = 0;  // the ball's shadow is drawn
-  // What the last update was given (what a look at the marker checks it against).
-  Vec3 ballPosition{};
-  Vec3 landingPoint{};
 };
 
 class BattingInterface {

@@ -37,7 +37,9 @@ struct RpDMorphTargetSet {
   uint32_t count;
   RpDMorphTarget* targets;
   // Kept in the set's block after the target records.
-  float* appliedWeights;  // the weight last applied, one per target
+  // The weight last applied, one per target: part of the set's stored layout, which the
+  // block's size and the streamed sets keep; nothing reads it back.
+  float* appliedWeights;
   int32_t borrowed;       // 1: the target records belong to another geometry's set
 };
 
