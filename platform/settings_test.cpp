@@ -80,12 +80,22 @@ TEST(Settings, ValuesFromTheEnvironment) {
 // and a message naming the variable and its value.
 TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string dir = "/tmp/korvo_badsettings_" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir + "/folder");
-  std::filesystem::create_directories(dir + "/locked");
-  { std::ofstream(dir + "/file") << "x"; }
-  ::chmod((dir + "/locked").c_str(), 0555);
-  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  // Each case's child runs this body again: it takes its parent's folder, whose fixture the
+  // parent made and removes, rather than a folder named after its own process id, which an
+  // earlier run's folder may already hold.
+  const char* inherited = std::getenv("KORVO_BADSETTINGS_DIR");
+  const bool child = inherited != nullptr;
+  const std::string dir = child ? inherited : "/tmp/korvo_badsettings_" + std::to_string(::getpid());
+  if (!child) {
+    ::setenv("KORVO_BADSETTINGS_DIR", dir.c_str(), 1);
+    if (std::filesystem::exists(dir + "/locked")) ::chmod((dir + "/locked").c_str(), 0755);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/folder");
+    std::filesystem::create_directories(dir + "/locked");
+    { std::ofstream(dir + "/file") << "x"; }
+    ::chmod((dir + "/locked").c_str(), 0555);
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  }
   const bool root = ::geteuid() == 0;  // root writes into read-only folders
   struct Case {
     const char* name;
@@ -137,6 +147,7 @@ TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
   for (const char* v : {"KORVO_PADS", "KORVO_FRAMEDUMP", "KORVO_AUDIO"}) ::unsetenv(v);
   ::chmod((dir + "/locked").c_str(), 0755);
   std::filesystem::remove_all(dir);
+  ::unsetenv("KORVO_BADSETTINGS_DIR");
 }
 
 TEST(Settings, StatePathStaysInsideTheStateFolder) {
