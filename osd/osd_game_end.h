@@ -28,6 +28,8 @@ struct OsdLineScore {
 struct OsdPostGame {
   int choice = 0;
   int32_t state = 2;  // 1 fading, 0 input, 2 closed, 3 confirming
+  // Which confirmation is up (1 restart, 0 quit), kept in the report's record as the box
+  // opens; the answer is acted on through the choice, which names the same item.
   int confirmKind = 0;
   int boxes[6][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
   int strings[6][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
